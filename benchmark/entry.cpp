@@ -1,0 +1,28 @@
+// entry.cpp - the translated program's entry.
+//
+// main stands in for the system's start-up code of a Win32 program: it hands
+// the module instance and the command-line text after the program's name to
+// the program entry, which never returns.
+#include "runtime/runtime.h"
+
+namespace {
+
+// This program declares no routine that the run time looks up by name.
+rt::RoutineEntry routine_table[] = {
+    {"", nullptr, 0, rt::routine_table_end, 0},
+};
+
+[[noreturn]] void program_entry(void* instance, char* command_line) {
+    int32_t count = 1;
+    char** vector = rt::split_command_line(command_line, count);
+    rt::module_instance = instance;
+    rt::runtime_startup(routine_table, 1000);
+    rt::store_arguments(count, vector);
+    rt::exit_program(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    program_entry(rt::platform::module_base(), rt::platform::command_line_text(argc, argv));
+}

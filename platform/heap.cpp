@@ -1,0 +1,39 @@
+// heap.cpp - the C library's heap as the allocator's heap beneath.
+#include "platform/heap.h"
+
+#include <cstdlib>
+#include <malloc.h>
+
+namespace rt::platform {
+
+namespace {
+
+#ifndef THRUMBLE_SANITIZE
+void* system_allocate(uint32_t size) { return std::malloc(size); }
+void system_release(void* block) { std::free(block); }
+void* system_resize(void* block, uint32_t size) { return std::realloc(block, size); }
+uint32_t system_usable_size(void* block) { return uint32_t(malloc_usable_size(block)); }
+#else
+// The allocator reads the byte just before every heap block (it marks
+// realigned blocks there). With the C library's heap that byte lies in the
+// block header; under AddressSanitizer it is a red zone. Give every block
+// an 8-byte prefix of our own whose last byte is 0 instead.
+constexpr uint32_t prefix = 8;
+void* with_prefix(void* base) {
+    if (base == nullptr) return nullptr;
+    char* block = static_cast<char*>(base) + prefix;
+    block[-1] = 0;
+    return block;
+}
+void* base_of(void* block) { return static_cast<char*>(block) - prefix; }
+void* system_allocate(uint32_t size) { return with_prefix(std::malloc(size + prefix)); }
+void system_release(void* block) { std::free(base_of(block)); }
+void* system_resize(void* block, uint32_t size) { return with_prefix(std::realloc(base_of(block), size + prefix)); }
+uint32_t system_usable_size(void* block) { return uint32_t(malloc_usable_size(base_of(block))) - prefix; }
+#endif
+
+}  // namespace
+
+const Heap system_heap = {system_allocate, system_release, system_resize, system_usable_size};
+
+}  // namespace rt::platform

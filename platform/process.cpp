@@ -1,0 +1,89 @@
+// process.cpp - executable path, command-line text, tick counter and exit.
+#include "platform/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+extern "C" char __executable_start;  // provided by the GNU linker
+
+namespace rt::platform {
+
+uint32_t module_file_name(char* buffer, uint32_t limit) {
+    // readlink does not say whether it cut the path, so read into a buffer
+    // big enough for any path and cut here.
+    static char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    uint32_t length = uint32_t(n) < limit ? uint32_t(n) : limit;
+    std::memcpy(buffer, path, length);
+    buffer[length] = '\0';
+    return length;
+}
+
+namespace {
+bool needs_quotes(const char* argument) {
+    return argument[0] == '\0' || std::strpbrk(argument, " \t\n") != nullptr;
+}
+}  // namespace
+
+char* command_line_text(int argc, char** argv) {
+    size_t size = 1;
+    for (int i = 1; i < argc; ++i) size += std::strlen(argv[i]) + 3;
+    char* text = static_cast<char*>(std::malloc(size));
+    if (text == nullptr) {
+        // Nothing is set up yet to report it with; end as a failed start.
+        std::fputs("thrumble: no memory for the command line\n", stderr);
+        std::_Exit(1);
+    }
+    char* end = text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) *end++ = ' ';
+        bool quoted = needs_quotes(argv[i]);
+        if (quoted) *end++ = '"';
+        size_t length = std::strlen(argv[i]);
+        std::memcpy(end, argv[i], length);
+        end += length;
+        if (quoted) *end++ = '"';
+    }
+    *end = '\0';
+    return text;
+}
+
+void* module_base() { return &__executable_start; }
+
+namespace {
+int64_t monotonic_milliseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The tick counter counts from process start: read the clock once before
+// main runs.
+const int64_t process_start = monotonic_milliseconds();
+
+void (*exit_hooks[8])();
+int exit_hook_count = 0;
+}  // namespace
+
+int32_t tick_count() {
+    return int32_t(uint32_t(uint64_t(monotonic_milliseconds() - process_start)));
+}
+
+void at_process_exit(void (*hook)()) {
+    if (exit_hook_count < 8) exit_hooks[exit_hook_count++] = hook;
+}
+
+void exit_process(int32_t code) {
+    std::fflush(nullptr);
+    while (exit_hook_count > 0) exit_hooks[--exit_hook_count]();
+    std::_Exit(code);
+}
+
+}  // namespace rt::platform

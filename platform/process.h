@@ -1,0 +1,40 @@
+// process.h - the process services that stand in for the Win32 module and
+// process calls: the executable's path, the command-line text, the
+// millisecond tick counter and the end of the process.
+#pragma once
+
+#include <cstdint>
+
+namespace rt::platform {
+
+// Stands in for GetModuleFileNameA of the program's own module: writes the
+// executable's path (the target of /proc/self/exe), cut to at most limit
+// characters, into buffer, which holds limit + 1 bytes, always NUL-ended.
+// Returns the number of characters written, 0 when the path is unknown.
+uint32_t module_file_name(char* buffer, uint32_t limit);
+
+// The command-line text after the program's name, as the system's start-up
+// code hands it to a Win32 program: the arguments joined with blanks, an
+// argument that holds a blank, tab or newline (or is empty) put in double
+// quotes so that splitting gives it back whole. The text is a writable heap
+// block that lives for the rest of the run.
+char* command_line_text(int argc, char** argv);
+
+// Stands in for the module instance handle: the address at which the
+// executable's image starts.
+void* module_base();
+
+// Milliseconds of real time since the process started (CLOCK_MONOTONIC),
+// as a 32-bit count that wraps like the system's tick counter.
+int32_t tick_count();
+
+// Stands in for ExitProcess: flushes every standard-library stream, runs the
+// exit hooks (the console host restores the terminal in one), and ends the
+// process with code. Nothing is freed or closed.
+[[noreturn]] void exit_process(int32_t code);
+
+// Adds a routine that exit_process runs before the process ends, last added
+// first. At most eight.
+void at_process_exit(void (*hook)());
+
+}  // namespace rt::platform

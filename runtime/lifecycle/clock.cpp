@@ -1,0 +1,12 @@
+// clock.cpp - elapsed_seconds on the platform's millisecond tick counter.
+#include "runtime/lifecycle/clock.h"
+
+#include "platform/process.h"
+
+namespace rt {
+
+int32_t clock_rate = 1000;
+
+double elapsed_seconds() { return double(platform::tick_count()) / double(clock_rate); }
+
+}  // namespace rt

@@ -1,0 +1,86 @@
+// command_line.cpp - splitting and keeping the command line.
+#include "runtime/lifecycle/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/process.h"
+#include "runtime/io/text.h"
+#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/startup.h"
+
+namespace rt {
+
+int32_t argument_count = 0;
+char** argument_vector = nullptr;
+
+namespace {
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+void* heap_or_exit(size_t size) {
+    // Nothing is set up yet to report a fatal error with.
+    void* block = std::malloc(size);
+    if (block == nullptr) {
+        std::fputs("thrumble: no memory for the command line\n", stderr);
+        std::_Exit(1);
+    }
+    return block;
+}
+
+constexpr uint32_t module_path_limit = 128;
+}  // namespace
+
+char** split_command_line(char* text, int32_t& count) {
+    size_t room = std::strlen(text) / 2 + 3;
+    char** vector = static_cast<char**>(heap_or_exit(room * sizeof(char*)));
+    int32_t entries = 0;
+    if (count == 1) {
+        char* path = static_cast<char*>(heap_or_exit(module_path_limit + 2));
+        if (platform::module_file_name(path, module_path_limit) == 0) std::strcpy(path, "QNW.EXE");
+        vector[entries++] = path;
+    }
+    char* c = text;
+    for (;;) {
+        while (is_blank(*c)) ++c;
+        if (*c == '\0') break;
+        if (*c == '"') {
+            vector[entries++] = ++c;
+            while (*c != '\0' && *c != '"') ++c;
+        } else {
+            vector[entries++] = c;
+            while (*c != '\0' && !is_blank(*c)) ++c;
+        }
+        if (*c == '\0') break;
+        *c++ = '\0';
+    }
+    vector[entries] = nullptr;
+    count = entries;
+    return vector;
+}
+
+void store_arguments(int32_t argc, char** argv) {
+    argument_count = argc + 1;
+    argument_vector = static_cast<char**>(storage_alloc(4 * uint32_t(argc + 1)));
+    argument_vector[0] = argv[0];
+    for (int32_t i = 0; i < argc; ++i) argument_vector[i + 1] = argv[i];
+}
+
+Object command_line_sequence() {
+    SequenceBlock* block = new_sequence(argument_count);
+    for (int32_t i = 0; i < argument_count; ++i) block->elements[i] = new_string(argument_vector[i]);
+    return sequence_object(block);
+}
+
+int32_t find_routine(int32_t limit, int32_t scope, Object name) {
+    if (!is_sequence(name) || sequence_length(name) >= message_buffer_size) return -1;
+    sequence_to_text(message_buffer, name);
+    // The end entry stops the walk even when limit lies beyond its position.
+    for (int32_t i = 0; routine_table[i].position != routine_table_end && routine_table[i].position <= limit; ++i) {
+        const RoutineEntry& entry = routine_table[i];
+        if (std::strcmp(entry.name, message_buffer) == 0 && (entry.scope == scope || entry.scope < 0)) return i;
+    }
+    return -1;
+}
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+// command_line.h - the command line: splitting it, keeping the arguments
+// for the program, and finding translated routines by name.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/values/object.h"
+
+namespace rt {
+
+// Splits a writable NUL-terminated text into arguments, in place: each
+// argument ends where a blank, tab or newline follows it, or runs from a
+// double quote to the next one (or to the end of the text). There is no
+// escape character. On entry count is 1 when the executable's path is wanted
+// as entry 0, otherwise 0; on return it is the number of entries. The vector
+// ends with a null address and comes from the heap directly, since storage
+// is not set up when the program entry calls this.
+char** split_command_line(char* text, int32_t& count);
+
+// The arguments kept for the program: the executable's path in entries 0
+// and 1, then the arguments. The texts are not copied.
+extern int32_t argument_count;
+extern char** argument_vector;
+void store_arguments(int32_t argc, char** argv);
+
+// A new sequence of argument_count strings, one per kept argument.
+Object command_line_sequence();
+
+// The index of the first routine_table entry at a position of at most limit
+// whose name is the text of name and whose scope is scope or negative; -1
+// when there is none or name is not a sequence shorter than 1040.
+int32_t find_routine(int32_t limit, int32_t scope, Object name);
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+// startup.cpp - runtime_startup and its order.
+#include "runtime/lifecycle/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/lifecycle/clock.h"
+#include "runtime/values/storage.h"
+
+namespace rt {
+
+RoutineEntry* routine_table = nullptr;
+void* module_instance = nullptr;
+char* error_file_name = nullptr;
+
+namespace {
+void set_default_error_file_name() {
+    error_file_name = static_cast<char*>(std::malloc(8));
+    if (error_file_name != nullptr) std::strcpy(error_file_name, "ex.err");
+}
+}  // namespace
+
+void runtime_startup(RoutineEntry* table, int32_t rate) {
+    routine_table = table;
+    clock_rate = rate;
+    storage_setup();
+    set_default_error_file_name();
+}
+
+}  // namespace rt

@@ -1,0 +1,36 @@
+// startup.h - what the translated program hands the run time at start, and
+// the start-up routine that sets up every subsystem in order.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+// One translated routine that the run time may look up by name (for
+// call-backs and routine ids). Entries are in ascending position; the table
+// ends with an entry whose position is routine_table_end.
+struct RoutineEntry {
+    const char* name;  // NUL-terminated routine name
+    void* address;     // entry address of the translated routine
+    int32_t arg_count; // arguments it takes
+    int32_t position;  // declaration position in the program
+    int32_t scope;     // source file that declares it; negative matches every scope
+};
+static_assert(sizeof(RoutineEntry) == 20, "a routine entry is five 32-bit fields");
+constexpr int32_t routine_table_end = 999999999;
+
+extern RoutineEntry* routine_table;
+
+// The module instance handle of the program's entry, for the instance service.
+extern void* module_instance;
+
+// Name of the file that fatal_error writes: a plain heap block holding
+// "ex.err" unless the crash-file service replaced it.
+extern char* error_file_name;
+
+// Sets up the run time in its fixed order before the program runs:
+// the routine table and clock rate, the console state, storage and value
+// holders, the file table and the error-file name.
+void runtime_startup(RoutineEntry* table, int32_t rate);
+
+}  // namespace rt

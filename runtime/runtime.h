@@ -1,0 +1,15 @@
+// runtime.h - the run time as a translated program sees it. A translated
+// program includes this one header and links the run-time library.
+#pragma once
+
+#include "platform/process.h"
+#include "runtime/io/text.h"
+#include "runtime/lifecycle/clock.h"
+#include "runtime/lifecycle/command_line.h"
+#include "runtime/lifecycle/exit.h"
+#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/sequences/character_codes.h"
+#include "runtime/values/holders.h"
+#include "runtime/values/object.h"
+#include "runtime/values/storage.h"

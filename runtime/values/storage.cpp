@@ -1,0 +1,214 @@
+// storage.cpp - size classes, realignment, trimming and the holder slab.
+#include "runtime/values/storage.h"
+
+#include <cstring>
+
+#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/holders.h"
+#include "runtime/values/object.h"
+
+namespace rt {
+
+int32_t cache_weight = 0;
+SizeClass size_class_table[size_class_count];
+SizeClass* size_class_lookup[129];
+const platform::Heap* storage_heap = &platform::system_heap;
+
+namespace {
+
+constexpr uint32_t largest_class = 1024;
+constexpr uint32_t class_sizes[size_class_count] = {8,   16,  24,  32,  48,  64,  96,
+                                                    128, 192, 256, 384, 512, 768, 1024};
+
+// The byte before a block that the heap returned off an 8-byte boundary by d
+// (1..7) holds 248 + d; any byte up to 248 means the block is the heap's own.
+constexpr uint8_t last_plain_byte = 248;
+
+void*& free_link(void* block) { return *static_cast<void**>(block); }
+
+// Gives a cached block (or double record) back to the heap.
+void release_cached(void* block);
+
+uint8_t* raw_block(void* p) {
+    uint8_t* block = static_cast<uint8_t*>(p);
+    uint8_t b = block[-1];
+    return b > last_plain_byte ? block + b - 256 : block;
+}
+
+void release_cached(void* block) {
+    uint8_t* raw = raw_block(block);
+    STORAGE_UNPOISON(raw, storage_heap->usable_size(raw));
+    storage_heap->release(raw);
+}
+
+// The largest class whose size does not exceed usable (usable >= 8).
+SizeClass* class_at_most(uint32_t usable) {
+    SizeClass* k = size_class_lookup[usable / 8];
+    return usable < k->size ? k - 1 : k;
+}
+
+void* heap_or_fatal(uint32_t m) {
+    void* raw = storage_heap->allocate(m);
+    if (raw == nullptr) {
+        flush_caches();
+        raw = storage_heap->allocate(m);
+        if (raw == nullptr) fatal_error("Your program has run out of memory.\nOne moment please...");
+    }
+    return raw;
+}
+
+// Asks the heap for m bytes and hands out an 8-byte aligned block. The
+// first attempt has 4 bytes of room and accepts a shift of up to 4; the
+// second asks for 4 more bytes and accepts any shift.
+void* aligned_heap_block(uint32_t m) {
+    uint32_t tolerance = 4;
+    for (;;) {
+        uint8_t* raw = static_cast<uint8_t*>(heap_or_fatal(m));
+        uint32_t d = uint32_t(uintptr_t(raw)) % 8;
+        if (d == 0) return raw;
+        if (d >= tolerance) {
+            uint8_t* p = raw + 8 - d;
+            p[-1] = uint8_t(last_plain_byte + d);
+            return p;
+        }
+        storage_heap->release(raw);
+        m += 4;
+        tolerance = 0;
+    }
+}
+
+constexpr uint32_t holder_size = 12;
+constexpr uint32_t holders_per_slab = 50;
+uint8_t* holder_cursor = nullptr;
+uint32_t holders_left = 0;  // 0 makes the first request take a slab
+
+}  // namespace
+
+void storage_setup() {
+    for (int i = 0; i < size_class_count; ++i) size_class_table[i] = {class_sizes[i], nullptr};
+    SizeClass* current = &size_class_table[0];
+    for (uint32_t j = 0; j <= 128; ++j) {
+        if (current->size < 8 * j) ++current;
+        size_class_lookup[j] = current;
+    }
+    holders_left = 0;
+    create_value_holders();
+}
+
+void* storage_alloc(uint32_t n) {
+    uint32_t m = n + 4;
+    if (m <= largest_class) {
+        SizeClass* k = size_class_lookup[(m + 7) / 8];
+        if (void* block = k->head) {
+            k->head = free_link(block);
+            cache_weight -= 2;
+            STORAGE_UNPOISON(block, n);
+            return block;
+        }
+        m = k->size;
+    }
+    if (cache_weight > trim_threshold) trim_caches();
+    void* block = aligned_heap_block(m);
+#ifdef THRUMBLE_SANITIZE
+    // Only the bytes asked for are open, as for a reused block.
+    uint8_t* raw = raw_block(block);
+    STORAGE_POISON(static_cast<uint8_t*>(block) + n, storage_heap->usable_size(raw) - (static_cast<uint8_t*>(block) - raw) - n);
+#endif
+    return block;
+}
+
+void storage_free(void* p) {
+    uint8_t* raw = raw_block(p);
+    uint32_t usable = storage_heap->usable_size(raw);
+    if (usable > largest_class) {
+        storage_heap->release(raw);
+        return;
+    }
+    // A block shifted by more than its 4 bytes of room (the second attempt
+    // above) offers fewer bytes from p than the heap's usable size suggests:
+    // count them from p, plus the 4 bytes every request adds, so that a
+    // reused block never offers less than its class size minus 4.
+    uint32_t shift = uint32_t(static_cast<uint8_t*>(p) - raw);
+    STORAGE_POISON(p, usable - shift);
+    STORAGE_UNPOISON(p, sizeof(void*));
+    if (shift > 4) usable -= shift - 4;
+    SizeClass* k = class_at_most(usable);
+    free_link(p) = k->head;
+    k->head = p;
+    cache_weight += 2;
+}
+
+void* storage_realloc(void* p, uint32_t n) {
+    uint8_t* raw = raw_block(p);
+    uint32_t shift = uint32_t(static_cast<uint8_t*>(p) - raw);
+    uint32_t usable = storage_heap->usable_size(raw);
+    uint32_t m = n + 8;
+    uint8_t* contents = static_cast<uint8_t*>(p);
+    bool moved_off_alignment = false;
+    STORAGE_UNPOISON(raw, usable);
+    if (m <= usable) {
+        if (uint8_t* resized = static_cast<uint8_t*>(storage_heap->resize(raw, m))) {
+            if (resized == raw) return p;
+            if (uintptr_t(resized) % 8 == uintptr_t(raw) % 8) return resized + shift;
+            // Moved to an address with another alignment: the contents are
+            // off the boundary now and must be copied out.
+            raw = resized;
+            usable = storage_heap->usable_size(raw);
+            STORAGE_UNPOISON(raw, usable);
+            contents = raw + shift;
+            moved_off_alignment = true;
+        }
+    }
+    void* block = storage_alloc(m);
+    uint32_t available = usable - shift;
+    std::memcpy(block, contents, available < m ? available : m);
+    if (moved_off_alignment) {
+        // Not on an 8-byte boundary, so it must not be cached.
+        storage_heap->release(raw);
+    } else {
+        storage_free(p);
+    }
+    return block;
+}
+
+void* holder_alloc() {
+    if (holders_left == 0) {
+        holder_cursor = static_cast<uint8_t*>(storage_alloc(holder_size * holders_per_slab));
+        holders_left = holders_per_slab;
+    }
+    --holders_left;
+    void* holder = holder_cursor;
+    holder_cursor += holder_size;
+    return holder;
+}
+
+void trim_caches() {
+    if (BoxedDouble* d = double_free_list) {
+        double_free_list = free_double_link(d);
+        release_cached(d);
+        cache_weight -= 1;
+    }
+    for (SizeClass& k : size_class_table) {
+        if (void* block = k.head) {
+            k.head = free_link(block);
+            release_cached(block);
+            cache_weight -= 2;
+        }
+    }
+}
+
+void flush_caches() {
+    for (SizeClass& k : size_class_table) {
+        while (void* block = k.head) {
+            k.head = free_link(block);
+            release_cached(block);
+        }
+    }
+    while (BoxedDouble* d = double_free_list) {
+        double_free_list = free_double_link(d);
+        release_cached(d);
+    }
+    cache_weight = 0;
+}
+
+}  // namespace rt

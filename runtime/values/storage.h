@@ -1,0 +1,78 @@
+// storage.h - the storage allocator beneath every record, text buffer and
+// table of the run time.
+//
+// It sits on a heap (platform/heap.h) and adds three things: every block
+// starts on an 8-byte boundary, as the Object encoding needs; freed small
+// blocks are cached in fourteen size classes and reused without a heap call;
+// and a slab hands out the 12-byte value holders. When the heap refuses, the
+// caches are given back and the request is tried once more; a second refusal
+// is the fatal out-of-memory error.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/heap.h"
+
+#ifdef THRUMBLE_SANITIZE
+#include <sanitizer/asan_interface.h>
+// Cached blocks are poisoned while they wait on a list, and a block handed
+// out is open only for the bytes asked for, so AddressSanitizer sees uses of
+// freed records and overruns of their size even though the heap never
+// takes the blocks back.
+#define STORAGE_POISON(address, size) ASAN_POISON_MEMORY_REGION((address), (size))
+#define STORAGE_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION((address), (size))
+#else
+#define STORAGE_POISON(address, size) ((void)(address), (void)(size))
+#define STORAGE_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace rt {
+
+// Weight of everything cached: 1 for each record on the double_free_list,
+// 2 for each block on a class free list. Above trim_threshold, a request
+// that reaches the heap first trims the caches.
+extern int32_t cache_weight;
+constexpr int32_t trim_threshold = 2000;
+
+// The classes: 8, then each power of two p from 16 to 512 followed by 3p/2,
+// then 1024. A free block's first word links to the next block on the list;
+// the list holds the aligned addresses handed out, not the heap's.
+struct SizeClass {
+    uint32_t size;  // bytes of every block of the class
+    void* head;     // first free block, null when the list is empty
+};
+constexpr int size_class_count = 14;
+extern SizeClass size_class_table[size_class_count];
+
+// Entry j: the smallest class of at least 8j bytes, j = 0..128.
+extern SizeClass* size_class_lookup[129];
+
+// Builds both tables, then creates the value holders (holders.h). Start-up
+// calls it once, before any storage request.
+void storage_setup();
+
+// A block of at least n usable bytes on an 8-byte boundary. Never returns
+// without one: running out of memory is fatal.
+void* storage_alloc(uint32_t n);
+
+// Gives back a block from storage_alloc or storage_realloc.
+void storage_free(void* p);
+
+// A block of at least n usable bytes holding p's contents; may move it, and
+// p is then no longer valid.
+void* storage_realloc(void* p, uint32_t n);
+
+// A fresh 12-byte record for a value holder (4-byte aligned only); never freed.
+void* holder_alloc();
+
+// Gives back one cached block of each kind (at most fifteen blocks).
+void trim_caches();
+
+// Gives back every cached block and sets cache_weight to 0.
+void flush_caches();
+
+// The heap beneath; the system heap unless a test put another one there.
+// Change it only while no block of the old heap is cached.
+extern const platform::Heap* storage_heap;
+
+}  // namespace rt

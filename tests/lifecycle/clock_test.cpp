@@ -1,0 +1,26 @@
+// The run-time clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+
+#include "runtime/lifecycle/clock.h"
+
+namespace {
+
+TEST(ElapsedSeconds, CountsWholeMillisecondsFromTheStart) {
+    rt::clock_rate = 1000;
+    double first = rt::elapsed_seconds();
+    EXPECT_GE(first, 0.0);
+    EXPECT_LT(first, 60.0);
+    timespec pause = {0, 30 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+    double second = rt::elapsed_seconds();
+    EXPECT_GE(second - first, 0.029);
+    for (double reading : {first, second}) {
+        double ticks = reading * 1000.0;
+        EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << reading;
+    }
+}
+
+}  // namespace

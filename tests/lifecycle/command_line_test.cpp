@@ -1,0 +1,104 @@
+// Splitting the command line, keeping the arguments, finding routines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/lifecycle/command_line.h"
+#include "runtime/lifecycle/startup.h"
+#include "support/test_heap.h"
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, int32_t count_in) {
+    std::vector<char> writable(text.begin(), text.end());
+    writable.push_back('\0');
+    int32_t count = count_in;
+    char** vector = rt::split_command_line(writable.data(), count);
+    std::vector<std::string> result;
+    for (int32_t i = 0; i < count; ++i) result.emplace_back(vector[i]);
+    EXPECT_EQ(vector[count], nullptr);
+    return result;
+}
+
+TEST(SplitCommandLine, Cases) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* text;
+        V arguments;
+    } cases[] = {
+        {"p \"q r\" s", {"p", "q r", "s"}},
+        {"   ", {}},
+        {"", {}},
+        {"\"abc", {"abc"}},
+        {"x\"y", {"x\"y"}},
+        {"\ta\n\nb  c\t", {"a", "b", "c"}},
+        {"\"\" x", {"", "x"}},
+        {"\"a b\"c", {"a b", "c"}},
+        {"one", {"one"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(split(c.text, 0), c.arguments) << c.text;
+        V with_path = split(c.text, 1);
+        ASSERT_EQ(with_path.size(), c.arguments.size() + 1) << c.text;
+        EXPECT_EQ(V(with_path.begin() + 1, with_path.end()), c.arguments) << c.text;
+        EXPECT_FALSE(with_path[0].empty());
+    }
+}
+
+TEST(SplitCommandLine, TheFirstEntryIsTheExecutablesPathCutTo128) {
+    std::vector<std::string> v = split("", 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0][0], '/');
+    EXPECT_LE(v[0].size(), 128u);
+    EXPECT_NE(v[0].find("thrumble_tests"), std::string::npos);
+}
+
+TEST(Arguments, TheSequenceHoldsThePathTwiceThenTheArguments) {
+    test::fresh_storage();
+    char text[] = "a b";
+    int32_t count = 1;
+    char** vector = rt::split_command_line(text, count);
+    ASSERT_EQ(count, 3);
+    rt::store_arguments(count, vector);
+    EXPECT_EQ(rt::argument_count, 4);
+    rt::Object s = rt::command_line_sequence();
+    ASSERT_EQ(rt::sequence_length(s), 4);
+    auto text_of = [](rt::Object x) {
+        std::string t;
+        for (int32_t i = 0; i < rt::sequence_length(x); ++i) t += char(rt::sequence_elements(x)[i]);
+        return t;
+    };
+    const rt::Object* e = rt::sequence_elements(s);
+    EXPECT_EQ(text_of(e[0]), vector[0]);
+    EXPECT_EQ(text_of(e[1]), vector[0]);
+    EXPECT_EQ(text_of(e[2]), "a");
+    EXPECT_EQ(text_of(e[3]), "b");
+}
+
+TEST(FindRoutine, MatchesNameScopeAndPositionLimit) {
+    test::fresh_storage();
+    int dummy;
+    rt::RoutineEntry table[] = {
+        {"alpha", &dummy, 1, 10, 1},
+        {"beta", &dummy, 2, 20, -1},
+        {"alpha", &dummy, 0, 30, 2},
+        {"", nullptr, 0, rt::routine_table_end, 0},
+    };
+    rt::routine_table = table;
+    rt::Object alpha = rt::new_string("alpha");
+    rt::Object beta = rt::new_string("beta");
+    EXPECT_EQ(rt::find_routine(100, 1, alpha), 0);
+    EXPECT_EQ(rt::find_routine(100, 2, alpha), 2);
+    EXPECT_EQ(rt::find_routine(29, 2, alpha), -1);
+    EXPECT_EQ(rt::find_routine(100, 7, beta), 1);  // a negative scope matches every scope
+    EXPECT_EQ(rt::find_routine(100, 1, rt::new_string("gamma")), -1);
+    EXPECT_EQ(rt::find_routine(100, 1, 5), -1);
+    // The end entry is never a match, even for an empty name and no limit.
+    EXPECT_EQ(rt::find_routine(2147483647, 0, rt::new_string("")), -1);
+    std::string long_name(1040, 'a');
+    EXPECT_EQ(rt::find_routine(100, 1, rt::new_string(long_name.c_str())), -1);
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// test_main.cpp - the tests' main. Death tests fork, which is safe here:
+// the run time is single-threaded.
+#include <gtest/gtest.h>
+
+#ifdef THRUMBLE_SANITIZE
+// The run time frees nothing at exit by design (the process end releases
+// it), and tests leave their records behind the same way: a leak report at
+// the end of the test binary says nothing. Overruns and misuse are still
+// reported.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return RUN_ALL_TESTS();
+}
