@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/values/object.h"
+
 namespace rt {
 
 // The shared area in which callers format a message that has numbers or
@@ -14,5 +16,17 @@ extern char message_buffer[message_buffer_size];
 
 // Reports message and ends the program with exit code 1. Never returns.
 [[noreturn]] void fatal_error(const char* message);
+
+// An integer argument of a service: an integer as it is, a double truncated
+// toward zero with the low 32 bits kept; a sequence is the fatal error
+// "an integer was expected, not a sequence".
+int32_t integer_argument(Object x);
+
+// The same, naming the service or routine in the message:
+// "NAME: an integer was expected, not a sequence".
+int32_t named_integer_argument(const char* name, Object x);
+
+// Ends the program with "FEATURE is not supported in Quenby for WIN32".
+[[noreturn]] void not_supported(const char* feature);
 
 }  // namespace rt
