@@ -9,19 +9,17 @@ namespace rt {
 namespace {
 
 // Bytes of a block whose header is followed by `slots` element slots and the
-// terminator. A block that large could never exist in this process, and its
-// size would wrap around 32 bits on the way to the allocator and hand back a
-// tiny block, so such a request is the out-of-memory error at once.
+// terminator. A count too large for any block is the out-of-memory error,
+// rather than a size wrapped around 32 bits.
 uint32_t block_bytes(int64_t slots) {
-    constexpr int64_t largest_request = 0xFFFF0000;
     int64_t bytes = int64_t(sizeof(SequenceBlock)) + 4 * (slots + 1);
-    if (bytes > largest_request) fatal_error("Your program has run out of memory.\nOne moment please...");
+    if (bytes > int64_t(largest_storage_request)) storage_out_of_memory();
     return uint32_t(bytes);
 }
 
-// new_sequence(n) after the size check above.
+// new_sequence(n) for a capacity that may lie beyond 32 bits.
 SequenceBlock* new_block(int64_t n) {
-    block_bytes(n);
+    if (n > INT32_MAX) storage_out_of_memory();
     return new_sequence(int32_t(n));
 }
 

@@ -8,7 +8,11 @@ namespace rt {
 BoxedDouble* double_free_list = nullptr;
 
 SequenceBlock* new_sequence(int32_t n) {
-    SequenceBlock* block = static_cast<SequenceBlock*>(storage_alloc(4 * uint32_t(n + 1) + 16));
+    // A count this large would wrap the size around 32 bits and get a tiny
+    // block; no such block can exist in this process.
+    uint64_t bytes = 4 * (uint64_t(uint32_t(n)) + 1) + sizeof(SequenceBlock);
+    if (bytes > largest_storage_request) storage_out_of_memory();
+    SequenceBlock* block = static_cast<SequenceBlock*>(storage_alloc(uint32_t(bytes)));
     block->elements = block->slots();
     block->length = n;
     block->count = 1;

@@ -136,7 +136,8 @@ inline Object new_double(double value) {
 // A new block of n elements (n >= 0): count 1, postfill 0, elements right
 // after the header, element n + 1 = NoValue. Elements 1..n are not set: the
 // caller stores every one of them before the sequence is used, and encodes
-// the block with sequence_object when it needs the Object.
+// the block with sequence_object when it needs the Object. A count whose
+// block could not exist is the out-of-memory error.
 SequenceBlock* new_sequence(int32_t n);
 
 // A new sequence of the bytes of a NUL-terminated text, each as 0..255.

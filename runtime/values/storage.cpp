@@ -52,7 +52,7 @@ void* heap_or_fatal(uint32_t m) {
     if (raw == nullptr) {
         flush_caches();
         raw = storage_heap->allocate(m);
-        if (raw == nullptr) fatal_error("Your program has run out of memory.\nOne moment please...");
+        if (raw == nullptr) storage_out_of_memory();
     }
     return raw;
 }
@@ -83,6 +83,8 @@ uint8_t* holder_cursor = nullptr;
 uint32_t holders_left = 0;  // 0 makes the first request take a slab
 
 }  // namespace
+
+void storage_out_of_memory() { fatal_error("Your program has run out of memory.\nOne moment please..."); }
 
 void storage_setup() {
     for (int i = 0; i < size_class_count; ++i) size_class_table[i] = {class_sizes[i], nullptr};

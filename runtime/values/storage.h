@@ -62,6 +62,15 @@ void storage_free(void* p);
 // p is then no longer valid.
 void* storage_realloc(void* p, uint32_t n);
 
+// The largest request that storage_alloc and storage_realloc take: their
+// own 4 or 8 bytes of room must not wrap the size around 32 bits. Callers
+// that compute a size from a count check it against this and report a
+// larger one with storage_out_of_memory, since no such block can exist.
+constexpr uint32_t largest_storage_request = 0xFFFF0000u;
+
+// The fatal error "Your program has run out of memory.\nOne moment please...".
+[[noreturn]] void storage_out_of_memory();
+
 // A fresh 12-byte record for a value holder (4-byte aligned only); never freed.
 void* holder_alloc();
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "runtime/values/object.h"
+#include "support/fatal.h"
 #include "support/test_heap.h"
 
 namespace {
@@ -222,4 +223,11 @@ TEST(Clone, AnUnsharedSourceIsFreedAndTheElementsKeepTheirCounts) {
     EXPECT_EQ(copy->elements[1], inner);
 }
 
+}  // namespace
+
+namespace {
+TEST(RecordsDeathTest, ACountNoBlockCouldHoldIsOutOfMemory) {
+    test::fresh_storage();
+    EXPECT_FATAL(rt::new_sequence(1073741823), "Your program has run out of memory.\nOne moment please...");
+}
 }  // namespace
