@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/process.h"
+#include "runtime/console/console.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/clock.h"
 #include "runtime/lifecycle/command_line.h"
