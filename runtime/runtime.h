@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "runtime/console/console.h"
+#include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/clock.h"
 #include "runtime/lifecycle/command_line.h"
