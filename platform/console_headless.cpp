@@ -2,13 +2,13 @@
 // with every text drawn also written to standard error, so that a report
 // shown on the console reaches a log, a pipe or a service's journal.
 //
-// Standard error is treated as a printer that follows the drawing: text
-// drawn further down the buffer starts new lines, text drawn to the left of
-// or above what was printed last (after a carriage return, a cleared screen
-// or a cursor move) starts one new line, and a line drawn up to the right
-// edge continues on the next line without a break, as it does when the
-// console wraps it. So "text\n" written to the console reaches standard
-// error as "text\n".
+// Standard error is treated as a printer that follows the drawing: the
+// cursor or text going further down the buffer starts new lines, text drawn
+// to the left of or above what was printed last (after a carriage return, a
+// cleared screen or a cursor move up) starts one new line, and a line drawn
+// up to the right edge continues on the next line without a break, as it
+// does when the console wraps it. So "text\n" written to the console
+// reaches standard error as "text\n".
 #include <algorithm>
 #include <cstdio>
 
@@ -70,7 +70,16 @@ void lines_scrolled(const SmallRect& region, int32_t lines) {
 }
 
 void buffer_resized() {}
-void present() {}
+
+// A cursor that went down the buffer takes the printer down with it at
+// once, so that what else reaches standard error (the traced line of a
+// fatal error) starts on a line of its own.
+void present() {
+    if (model.cursor.y <= printed_line) return;
+    emit_repeated('\n', breaks_down_to(model.cursor.y));
+    printed_line = model.cursor.y;
+    printed_column = 0;
+}
 bool gather_input(int32_t) { return false; }
 
 // Ends the printed text on the cursor's line, or at least ends the line.

@@ -11,6 +11,7 @@
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
+#include "runtime/lifecycle/trace.h"
 #include "runtime/sequences/character_codes.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
