@@ -1,21 +1,22 @@
 // text.cpp - sequence_to_text.
 #include "runtime/io/text.h"
 
-#include "runtime/sequences/character_codes.h"
-
 namespace rt {
 
 int32_t sequence_to_text(char* buffer, Object x) {
     if (!is_sequence(x)) {
-        buffer[0] = char(char_of_element(x));
+        buffer[0] = text_byte(x);
         buffer[1] = '\0';
         return 1;
     }
     int32_t length = sequence_length(x);
-    const Object* element = sequence_elements(x);
-    for (int32_t i = 0; i < length; ++i) buffer[i] = char(char_of_element(element[i]));
-    buffer[length] = '\0';
+    elements_to_text(buffer, sequence_elements(x), length);
     return length;
+}
+
+void elements_to_text(char* buffer, const Object* elements, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) buffer[i] = text_byte(elements[i]);
+    buffer[count] = '\0';
 }
 
 }  // namespace rt

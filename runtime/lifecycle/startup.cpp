@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/console/console.h"
+#include "runtime/io/file_table.h"
 #include "runtime/lifecycle/clock.h"
 #include "runtime/values/storage.h"
 
@@ -26,6 +27,7 @@ void runtime_startup(RoutineEntry* table, int32_t rate) {
     clock_rate = rate;
     console_setup();
     storage_setup();
+    setup_file_table();
     set_default_error_file_name();
 }
 

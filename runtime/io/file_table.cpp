@@ -1,0 +1,63 @@
+// file_table.cpp - the file table, file-number checks and the lookup caches.
+#include "runtime/io/file_table.h"
+
+#include "runtime/lifecycle/fatal_error.h"
+
+namespace rt {
+
+FileEntry file_table[file_table_size];
+Object last_put_file = NoValue;
+FILE* last_put_stream = nullptr;
+Object last_get_file = NoValue;
+FILE* last_get_stream = nullptr;
+
+void setup_file_table() {
+    file_table[0] = {stdin, file_reading};
+    file_table[1] = {stdout, file_writing};
+    file_table[2] = {stderr, file_writing};
+    for (int32_t n = 3; n < file_table_size; ++n) file_table[n] = {nullptr, 0};
+    forget_cached_streams();
+}
+
+void forget_cached_streams() {
+    last_put_file = NoValue;
+    last_put_stream = nullptr;
+    last_get_file = NoValue;
+    last_get_stream = nullptr;
+}
+
+int32_t check_file_number(Object fn) {
+    int32_t n;
+    if (is_integer(fn)) {
+        n = fn;
+    } else if (is_double(fn)) {
+        double d = double_value(fn);
+        // Only the 32-bit range is truncated: keeping the low bits of a
+        // larger number would turn 4294967297.0 into file number 1.
+        if (!(d > -2147483649.0 && d < 2147483648.0)) {
+            std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%.0f)", d);
+            fatal_error(message_buffer);
+        }
+        n = int32_t(d);
+    } else {
+        fatal_error("file number must be an atom");
+    }
+    if (n < 0 || n >= file_table_size) {
+        std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%ld)", long(n));
+        fatal_error(message_buffer);
+    }
+    return n;
+}
+
+FILE* stream_for(Object fn, uint32_t wanted) {
+    int32_t n = check_file_number(fn);
+    const FileEntry& entry = file_table[n];
+    if (entry.mode_bits & wanted) return entry.stream;
+    if (entry.mode_bits == 0) {
+        std::snprintf(message_buffer, sizeof message_buffer, "file number %d is not open", int(n));
+        fatal_error(message_buffer);
+    }
+    fatal_error("wrong file mode for attempted operation");
+}
+
+}  // namespace rt

@@ -1,0 +1,62 @@
+// line_input.cpp - read_line.
+#include "runtime/io/line_input.h"
+
+#include <cstdio>
+
+#include "runtime/console/console.h"
+#include "runtime/io/file_table.h"
+#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/sequences/building.h"
+
+namespace rt {
+
+namespace {
+
+// Where the characters of one read_line come from, chosen once per call.
+struct LineSource {
+    FILE* stream;  // null: the console
+    int32_t next() {
+        if (stream != nullptr) return getc_unlocked(stream);
+        int32_t c = read_console_char();
+        // The console's own echo has moved the cursor to the next line.
+        if (c == '\n') text_column = 1;
+        return c;
+    }
+};
+
+}  // namespace
+
+Object read_line(Object fn) {
+    LineSource source{input_stream(fn)};
+    if (source.stream == stdin) {
+        ensure_console();
+        if (stdin_is_console) source.stream = nullptr;
+    }
+
+    int32_t c = source.next();
+    if (c == EOF) return -1;
+    int32_t n = 0;
+    for (;;) {
+        message_buffer[n++] = char(c);
+        if (c == '\n' || n == message_buffer_size) break;
+        c = source.next();
+        if (c == EOF) break;
+    }
+
+    SequenceBlock* block = new_sequence(n);
+    const unsigned char* stored = reinterpret_cast<const unsigned char*>(message_buffer);
+    for (int32_t i = 0; i < n; ++i) block->elements[i] = stored[i];
+    Object line = sequence_object(block);
+
+    // A full buffer without a line feed: the line goes on.
+    if (n == message_buffer_size && stored[n - 1] != '\n') {
+        do {
+            c = source.next();
+            if (c == EOF) break;
+            append_element(&line, line, c);
+        } while (c != '\n');
+    }
+    return line;
+}
+
+}  // namespace rt

@@ -1,0 +1,78 @@
+// open_close.cpp - open and close_file.
+#include "runtime/io/open_close.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "runtime/console/console.h"
+#include "runtime/io/console_device.h"
+#include "runtime/io/file_table.h"
+#include "runtime/io/text.h"
+#include "runtime/lifecycle/fatal_error.h"
+
+namespace rt {
+
+namespace {
+
+struct OpenMode {
+    const char* given;    // as the program writes it, matched exactly
+    uint32_t mode_bits;   // access the entry gets
+    const char* library;  // as the C library takes it
+};
+
+constexpr OpenMode open_modes[] = {
+    {"r", file_reading, "r"},   {"rb", file_reading, "rb"}, {"w", file_writing, "w"},
+    {"wb", file_writing, "wb"}, {"a", file_writing, "a"},   {"ab", file_writing, "ab"},
+    // Update: read and write a file that exists already.
+    {"u", file_reading | file_writing, "r+"},
+    {"ub", file_reading | file_writing, "r+b"},
+};
+
+// A name takes at most 254 characters and its zero byte; a mode at most 3.
+constexpr int32_t longest_name = 254;
+constexpr int32_t name_buffer_size = 256;
+constexpr int32_t mode_buffer_size = 8;
+
+}  // namespace
+
+Object open(Object name, Object mode) {
+    if (!is_sequence(mode)) fatal_error("open mode must be a sequence");
+    if (!is_sequence(name)) fatal_error("device or file name must be a sequence");
+    if (sequence_length(name) > longest_name) fatal_error("file name for open() is too long");
+    char name_text[name_buffer_size];
+    sequence_to_text(name_text, name);
+    if (sequence_length(mode) > 3) fatal_error("invalid open mode");
+    char mode_text[mode_buffer_size];
+    sequence_to_text(mode_text, mode);
+
+    const OpenMode* chosen = nullptr;
+    for (const OpenMode& m : open_modes)
+        if (std::strcmp(mode_text, m.given) == 0) chosen = &m;
+    if (chosen == nullptr) fatal_error("invalid open mode");
+
+    int32_t n = 3;
+    while (n < file_table_size && file_table[n].mode_bits != 0) ++n;
+    if (n == file_table_size) fatal_error("can't open -- too many open files");
+
+    FILE* stream;
+    if (strcasecmp(name_text, "con") == 0) {
+        ensure_console();
+        stream = open_console_device(chosen->mode_bits);
+    } else {
+        stream = std::fopen(name_text, chosen->library);
+    }
+    if (stream == nullptr) return -1;
+    file_table[n] = {stream, chosen->mode_bits};
+    return n;
+}
+
+void close_file(Object fn) {
+    forget_cached_streams();
+    int32_t n = check_file_number(fn);
+    FileEntry& entry = file_table[n];
+    if (entry.mode_bits == 0) return;
+    std::fclose(entry.stream);
+    entry = {nullptr, 0};
+}
+
+}  // namespace rt

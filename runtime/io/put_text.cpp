@@ -1,0 +1,68 @@
+// put_text.cpp - routing output text, and the text accumulator.
+#include "runtime/io/put_text.h"
+
+#include <cstring>
+
+#include "runtime/console/console.h"
+
+namespace rt {
+
+char* text_accumulator = nullptr;
+int32_t accumulated_length = 0;
+int32_t accumulated_spare = 0;
+
+namespace {
+
+// Room for 80 more characters at first, and 200 more than the piece needs
+// each time it grows, so that a string built from many small pieces moves
+// only now and then.
+void accumulate(const char* text) {
+    uint32_t length = uint32_t(std::strlen(text));
+    if (text_accumulator == nullptr) {
+        if (uint64_t(length) + 81 > largest_storage_request) storage_out_of_memory();
+        accumulated_spare = 80;
+        text_accumulator = static_cast<char*>(storage_alloc(length + 81));
+        std::memcpy(text_accumulator, text, length + 1);
+        accumulated_length = int32_t(length);
+        return;
+    }
+    if (length > uint32_t(accumulated_spare)) {
+        uint64_t size = uint64_t(accumulated_length) + length + 200 + 1;
+        if (size > largest_storage_request) storage_out_of_memory();
+        accumulated_spare = int32_t(length + 200);
+        text_accumulator = static_cast<char*>(storage_realloc(text_accumulator, uint32_t(size)));
+    }
+    std::memcpy(text_accumulator + accumulated_length, text, length + 1);
+    accumulated_spare -= int32_t(length);
+    accumulated_length += int32_t(length);
+}
+
+}  // namespace
+
+void put_text(FILE* destination, const char* text) {
+    if (destination == accumulator_stream) {
+        accumulate(text);
+    } else if (destination == nullptr) {
+        console_write(text);
+    } else if (destination == stdout || destination == stderr) {
+        ensure_console();
+        if (stdout_is_console || destination == stderr) {
+            console_write(text);
+        } else {
+            std::fputs(text, destination);
+        }
+    } else {
+        std::fputs(text, destination);
+    }
+}
+
+Object take_accumulated_text() {
+    Object text = new_string(text_accumulator != nullptr ? text_accumulator : "");
+    if (text_accumulator != nullptr) storage_free(text_accumulator);
+    text_accumulator = nullptr;
+    accumulated_length = 0;
+    accumulated_spare = 0;
+    return text;
+}
+
+}  // namespace rt

@@ -1,0 +1,39 @@
+// put_text.h - the one road of all output text: to a file's stream, to the
+// console screen, or into the text accumulator that builds printf's string
+// result.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/values/object.h"
+
+namespace rt {
+
+// The destination that means "collect into the text accumulator". It is no
+// stream, only a value that no stream can have.
+inline FILE* const accumulator_stream = reinterpret_cast<FILE*>(intptr_t(-1));
+
+// Routes one zero-terminated piece of text:
+//   accumulator_stream  appended to the text accumulator;
+//   null                drawn by the console (console_write);
+//   stdout, stderr      the console is created first, so that it exists from
+//                       the first output on file numbers 1 and 2; standard
+//                       error, and standard output while it is the console,
+//                       are drawn by the console; a redirected standard
+//                       output gets the text on its stream;
+//   any other stream    written to that stream.
+void put_text(FILE* destination, const char* text);
+
+// The text accumulator: characters collected, kept zero-terminated, in a
+// block from storage_alloc that always has `accumulated_spare` free places
+// before it must grow. Null while nothing is being collected.
+extern char* text_accumulator;
+extern int32_t accumulated_length;
+extern int32_t accumulated_spare;
+
+// A new sequence of the collected characters (empty when nothing was
+// collected); the accumulator is freed and emptied.
+Object take_accumulated_text();
+
+}  // namespace rt

@@ -1,0 +1,43 @@
+// write_to_file.cpp - write_to_file. Sequences go out through message_buffer
+// in pieces of at most 1039 characters, one call each.
+#include "runtime/io/write_to_file.h"
+
+#include <cstdio>
+
+#include "runtime/io/file_table.h"
+#include "runtime/io/put_text.h"
+#include "runtime/io/text.h"
+#include "runtime/lifecycle/fatal_error.h"
+
+namespace rt {
+
+void write_to_file(Object fn, Object x) {
+    FILE* stream = output_stream(fn);
+    bool standard = stream == stdout || stream == stderr;
+    if (!is_sequence(x)) {
+        char c = text_byte(x);
+        if (standard) {
+            char text[2] = {c, '\0'};
+            put_text(stream, text);
+        } else {
+            std::putc(c, stream);
+        }
+        return;
+    }
+    constexpr int32_t piece = message_buffer_size - 1;
+    const Object* elements = sequence_elements(x);
+    int32_t left = sequence_length(x);
+    while (left > 0) {
+        int32_t n = left < message_buffer_size ? left : piece;
+        elements_to_text(message_buffer, elements, n);
+        if (standard) {
+            put_text(stream, message_buffer);
+        } else {
+            std::fwrite(message_buffer, 1, size_t(n), stream);
+        }
+        elements += n;
+        left -= n;
+    }
+}
+
+}  // namespace rt
