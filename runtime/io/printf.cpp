@@ -1,0 +1,238 @@
+// printf.cpp - the printf engine. Literal text goes out in runs of up to 99
+// characters and each conversion in one piece, all through put_text, so
+// files, the console and the string result are served alike. The numbers
+// and strings themselves are formatted by the C library.
+#include "runtime/io/printf.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/console/console.h"
+#include "runtime/io/file_table.h"
+#include "runtime/io/put_text.h"
+#include "runtime/io/text.h"
+#include "runtime/lifecycle/fatal_error.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int32_t literal_buffer_size = 100;
+
+// A spec holds "%", the flag, width and precision characters (at most the
+// format's length less two), and at most three letters added here (".0f"
+// in place of "d"), then its zero byte: the format's length + 4 bytes is
+// always enough. Formats of up to 100 characters use the buffer on the
+// stack, longer ones a block.
+constexpr int32_t short_format = 100;
+constexpr int32_t spec_room(int32_t format_length) { return format_length + 4; }
+
+// Room needed for the text of a value other than a string.
+constexpr uint32_t number_room = 30;
+
+// The characters that a spec passes through to the C library.
+inline bool spec_character(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
+
+void* text_block(uint64_t size) {
+    if (size > largest_storage_request) storage_out_of_memory();
+    return storage_alloc(uint32_t(size));
+}
+
+// Formats one conversion with spec and writes it. room is the size that the
+// value and spec call for: up to the size of message_buffer the text goes
+// there, beyond it into a block of that size. A field width can ask for
+// more than room; the text is then measured and formatted again into a
+// block that holds all of it.
+void put_formatted(FILE* destination, uint32_t room, const char* spec, ...) {
+    va_list args;
+    va_list again;
+    va_start(args, spec);
+    va_copy(again, args);
+    char* out = message_buffer;
+    uint32_t size = message_buffer_size;
+    if (room > size) {
+        size = room;
+        out = static_cast<char*>(text_block(size));
+    }
+    int needed = std::vsnprintf(out, size, spec, args);
+    if (needed < 0) {
+        // Only a width or precision beyond the C library's int range gets
+        // here: no text can be made for it, so the piece is empty.
+        out[0] = '\0';
+    } else if (uint32_t(needed) >= size) {
+        if (out != message_buffer) storage_free(out);
+        size = uint32_t(needed) + 1;
+        out = static_cast<char*>(text_block(size));
+        std::vsnprintf(out, size, spec, again);
+    }
+    va_end(again);
+    va_end(args);
+    put_text(destination, out);
+    if (out != message_buffer) storage_free(out);
+}
+
+[[noreturn]] void spec_error(const char* message, const char* spec) {
+    std::snprintf(message_buffer, sizeof message_buffer, message, spec);
+    fatal_error(message_buffer);
+}
+
+// Formats the conversion whose "%" is format element `percent` with value,
+// and writes it. spec has room for the longest spec of this format.
+// Returns the position of the conversion character.
+int32_t format_conversion(FILE* destination, char* spec, const Object* format, int32_t percent, int32_t last,
+                          Object value) {
+    int32_t k = 0;
+    spec[k++] = '%';
+    int32_t i = percent;
+    char c;
+    for (;;) {
+        if (++i > last) {
+            spec[k] = '\0';
+            spec_error("format specifier is incomplete (%s)", spec);
+        }
+        c = text_byte(format[i]);
+        if (!spec_character(c)) break;
+        spec[k++] = c;
+    }
+
+    if (c == 's') {
+        spec[k++] = 's';
+        spec[k] = '\0';
+        char small[100];
+        char* text = small;
+        uint32_t text_size = 4;
+        if (is_sequence(value)) {
+            text_size = uint32_t(sequence_length(value)) + 1;
+            if (text_size > sizeof small) text = static_cast<char*>(text_block(text_size));
+            sequence_to_text(text, value);
+        } else {
+            small[0] = text_byte(value);
+            small[1] = '\0';
+        }
+        put_formatted(destination, text_size + uint32_t(k), spec, text);
+        if (text != small) storage_free(text);
+        return i;
+    }
+
+    bool integral = c == 'd' || c == 'x' || c == 'o';
+    if (!integral && c != 'e' && c != 'f' && c != 'g') {
+        spec[k++] = c;
+        spec[k] = '\0';
+        spec_error("Unknown printf format (%s)", spec);
+    }
+    if (is_sequence(value)) {
+        spec[k++] = c;
+        spec[k] = '\0';
+        spec_error("sequence given to a number format in printf() (%s)", spec);
+    }
+
+    if (!integral) {
+        spec[k++] = c;
+        spec[k] = '\0';
+        double d = is_integer(value) ? double(value) : double_value(value);
+        put_formatted(destination, uint32_t(k) + number_room, spec, d);
+        return i;
+    }
+
+    spec[k++] = 'l';
+    spec[k++] = c == 'x' ? 'X' : c;
+    spec[k] = '\0';
+    long n;
+    if (is_integer(value)) {
+        n = value;
+    } else {
+        double d = double_value(value);
+        if (d >= -2147483648.0 && d <= 2147483647.0) {
+            n = long(d);
+        } else if (c == 'd') {
+            // Beyond 32 bits %d shows the double with no decimal places,
+            // truncated toward zero as the 32-bit range is.
+            spec[k - 2] = '.';
+            spec[k - 1] = '0';
+            spec[k++] = 'f';
+            spec[k] = '\0';
+            put_formatted(destination, uint32_t(k) + number_room, spec, std::trunc(d));
+            return i;
+        } else if (d < 0.0 || d > 4294967295.0) {
+            fatal_error("number is too big for %x or %o format");
+        } else {
+            n = long(truncate_to_int32(d));
+        }
+    }
+    put_formatted(destination, uint32_t(k) + number_room, spec, n);
+    return i;
+}
+
+// The literal characters of the format not yet written.
+struct LiteralRun {
+    char text[literal_buffer_size];
+    int32_t length = 0;
+
+    void flush(FILE* destination) {
+        if (length == 0) return;
+        text[length] = '\0';
+        put_text(destination, text);
+        length = 0;
+    }
+    void add(FILE* destination, char c) {
+        if (length == literal_buffer_size - 1) flush(destination);
+        text[length++] = c;
+    }
+};
+
+void format_sequence(FILE* destination, Object format, Object values) {
+    const Object* f = sequence_elements(format);
+    int32_t length = sequence_length(format);
+    int32_t last = length - 1;
+    char short_spec[spec_room(short_format)];
+    char* spec = length <= short_format ? short_spec : static_cast<char*>(text_block(uint64_t(spec_room(length))));
+
+    // The value cursor: a values sequence gives one element per conversion,
+    // an atom is used by all of them.
+    bool walk = is_sequence(values);
+    const Object* next_value = walk ? sequence_elements(values) : nullptr;
+    const Object* values_end = walk ? next_value + sequence_length(values) : nullptr;
+
+    LiteralRun literal;
+    for (int32_t i = 0; i <= last; ++i) {
+        char c = text_byte(f[i]);
+        if (c != '%') {
+            literal.add(destination, c);
+            continue;
+        }
+        if (i < last && text_byte(f[i + 1]) == '%') {
+            literal.add(destination, '%');
+            ++i;
+            continue;
+        }
+        // Checked before the literal text is written: a missing value
+        // leaves that text unwritten.
+        if (walk && next_value == values_end) fatal_error("not enough values to print in printf()");
+        literal.flush(destination);
+        i = format_conversion(destination, spec, f, i, last, walk ? *next_value : values);
+        if (walk) ++next_value;
+    }
+    literal.flush(destination);
+    if (spec != short_spec) storage_free(spec);
+}
+
+}  // namespace
+
+Object printf(Object fn, Object format, Object values) {
+    FILE* destination = fn == -1 ? accumulator_stream : output_stream(fn);
+    hold_console_output();
+    if (!is_sequence(format)) {
+        char text[2] = {text_byte(format), '\0'};
+        put_text(destination, text);
+    } else if (sequence_length(format) == 0) {
+        put_text(destination, "");
+    } else {
+        format_sequence(destination, format, values);
+    }
+    release_console_output();
+    return fn == -1 ? take_accumulated_text() : 0;
+}
+
+}  // namespace rt
