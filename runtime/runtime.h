@@ -8,6 +8,7 @@
 #include "runtime/io/file_table.h"
 #include "runtime/io/line_input.h"
 #include "runtime/io/open_close.h"
+#include "runtime/io/print.h"
 #include "runtime/io/printf.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
