@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console_backend.h"
@@ -39,8 +40,12 @@ uint32_t delivery_start = 0, delivery_end = 0;
 
 void changed(const SmallRect& rect) { backend->cells_changed(rect, false); }
 
+// The console ends with the process however it ends: through
+// exit_process, or through exit() from code that does not know of it.
 void end_console_at_exit() {
-    if (model.exists) backend->close();
+    if (!model.exists) return;
+    backend->close();
+    model.exists = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -182,6 +187,7 @@ bool alloc_console() {
     delivery_start = delivery_end = 0;
     if (!exit_hook_added) {
         at_process_exit(end_console_at_exit);
+        std::atexit(end_console_at_exit);
         exit_hook_added = true;
     }
     backend->buffer_resized();
