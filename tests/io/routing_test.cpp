@@ -1,0 +1,103 @@
+// Where the text of file numbers 0, 1 and 2 goes, as whole processes: file
+// number 1 on the console while standard output is the terminal and on its
+// stream when redirected, file number 2 always on the console (headless:
+// standard error), lines of file number 0 typed on the terminal or read from
+// a redirected standard input, and nothing written lost at the end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/tmux_terminal.h"
+#include "support/process.h"
+
+namespace {
+
+using test::TmuxTerminal;
+
+test::ProcessResult probe(const std::vector<std::string>& arguments, const std::string& cwd = "",
+                          const std::string& input = "") {
+    std::vector<std::string> argv = {test::test_program("io_probe")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return test::run_process(argv, input, cwd, input.empty());
+}
+
+TEST(Routing, RedirectedOutputGetsFileOneAndTheConsoleFileTwo) {
+    test::ProcessResult run = probe({"write"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // A 0 inside a sequence ends its piece: "a" of "a\0b".
+    EXPECT_EQ(run.out, "out one\n42 two\n{1,2.5}\na\n");
+    EXPECT_EQ(run.err, "err one\nerr 7\n");
+}
+
+TEST(Routing, CharacterFormsGoToStreamsButNotToStandardError) {
+    test::ProcessResult run = probe({"print"});
+    EXPECT_EQ(run.out, "{65'A',300}");
+    EXPECT_EQ(run.err, "{65,300}\n");
+}
+
+TEST(Routing, TheDeviceConIsTheConsole) {
+    test::TempDir dir;
+    test::ProcessResult run = probe({"con"}, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "via con\n");
+    EXPECT_FALSE(test::file_exists(dir.file("con")) || test::file_exists(dir.file("CON")));
+}
+
+TEST(Routing, LinesOfARedirectedStandardInput) {
+    std::string long_line(6000, 'L');
+    test::ProcessResult run = probe({"echo"}, "", "one\n\n" + long_line + "\nlast");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "[one\n][\n][" + long_line + "\n][last]");
+    // Without any input the first line is already the end.
+    EXPECT_EQ(probe({"echo"}).out, "");
+}
+
+TEST(Routing, NothingWrittenIsLostAtAnExitOrAFatalError) {
+    test::TempDir dir;
+    test::ProcessResult run = probe({"files", dir.file("f"), "exit"}, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(test::read_file(dir.file("f")), std::string(5000, 'f'));
+    EXPECT_EQ(run.out, std::string(10000, 'o'));
+
+    run = probe({"files", dir.file("g"), "fatal"}, dir.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(test::read_file(dir.file("g")), std::string(5000, 'f'));
+    // The first value went out; the blank before the missing one did not.
+    EXPECT_EQ(run.out, std::string(10000, 'o') + "|1");
+    EXPECT_NE(run.err.find("Fatal run-time error:\nnot enough values to print in printf()\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nnot enough values to print in printf()\n");
+}
+
+#define REQUIRE_TMUX()                                                                     \
+    if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)"
+
+TEST(TerminalRouting, FileOneIsDrawnAndFileZeroReadsATypedLine) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(test::test_program("io_probe") + " terminal line.txt; echo rc=$?; exec sleep 600", 80,
+                          10, dir.path());
+    ASSERT_TRUE(terminal.wait_for("drawn 7")) << testing::PrintToString(terminal.screen());
+    terminal.type("hello");
+    terminal.press({"Enter"});
+    ASSERT_TRUE(terminal.wait_for("rc=0")) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen();
+    shown.resize(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"drawn 7", "hello", "rc=0"}));  // the echo of the line
+    // The line as read_line gave it: the Enter key's carriage return dropped.
+    EXPECT_EQ(test::read_file(dir.file("line.txt")), "{104,101,108,108,111,10}");
+}
+
+TEST(TerminalRouting, ARedirectedFileOneLeavesTheScreenToFileTwo) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(test::test_program("io_probe") + " write > out.txt; echo rc=$?; exec sleep 600", 80, 10,
+                          dir.path());
+    ASSERT_TRUE(terminal.wait_for("rc=0")) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen();
+    shown.resize(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"err one", "err 7", "rc=0"}));
+    EXPECT_EQ(test::read_file(dir.file("out.txt")), "out one\n42 two\n{1,2.5}\na\n");
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// io_probe - a small translated program for the process tests of files,
+// printf and printing: the first argument names what it does.
+//
+//   write            text to file numbers 1 and 2 by every output routine
+//   echo             each line of file number 0 back on file number 1, in brackets
+//   files PATH END   5000 characters to the file PATH and 10000 to file number 1,
+//                    then END: "exit" ends normally, "fatal" in a failing printf
+//   print            {65,300} printed with limits to standard error and output
+//   con              text to the device "con"
+//   terminal PATH    a line on file number 1, then one line of file number 0
+//                    written to the file PATH
+#include <cstring>
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace {
+
+rt::RoutineEntry routine_table[] = {
+    {"", nullptr, 0, rt::routine_table_end, 0},
+};
+
+rt::Object text(const std::string& s) {
+    rt::SequenceBlock* block = rt::new_sequence(int32_t(s.size()));
+    for (size_t i = 0; i < s.size(); ++i) block->elements[i] = static_cast<unsigned char>(s[i]);
+    return rt::sequence_object(block);
+}
+
+rt::Object pair(rt::Object a, rt::Object b) {
+    rt::SequenceBlock* block = rt::new_sequence(2);
+    block->elements[0] = a;
+    block->elements[1] = b;
+    return rt::sequence_object(block);
+}
+
+void write_everything() {
+    rt::write_to_file(1, text("out one\n"));
+    rt::printf(1, text("%d %s\n"), pair(42, text("two")));
+    rt::write_to_file(2, text("err one\n"));
+    rt::printf(2, text("err %d\n"), 7);
+    rt::print_value(1, pair(1, rt::new_double(2.5)), true);
+    rt::write_to_file(1, text(std::string("a\0b", 3)));  // the piece ends at the 0
+    rt::write_to_file(1, 10);
+}
+
+void echo_lines() {
+    for (rt::Object line; (line = rt::read_line(0)) != -1; rt::release_object(line)) {
+        rt::write_to_file(1, '[');
+        rt::write_to_file(1, line);
+        rt::write_to_file(1, ']');
+    }
+}
+
+void files(const char* path, const char* end) {
+    rt::Object fn = rt::open(text(path), text("w"));
+    rt::write_to_file(fn, text(std::string(5000, 'f')));
+    rt::write_to_file(1, text(std::string(10000, 'o')));
+    if (std::strcmp(end, "fatal") == 0) {
+        rt::SequenceBlock* one = rt::new_sequence(1);
+        one->elements[0] = 1;
+        rt::printf(1, text("|%d %d"), rt::sequence_object(one));
+    }
+}
+
+void print_both() {
+    rt::Object x = pair(65, 300);
+    rt::print_with_limits(stderr, x, 10, 70, 0);
+    rt::print_with_limits(stdout, x, 10, 70, 0);
+}
+
+void terminal(const char* path) {
+    rt::printf(1, text("drawn %d\n"), 7);
+    rt::Object line = rt::read_line(0);
+    rt::Object fn = rt::open(text(path), text("wb"));
+    rt::print_value(fn, line, false);
+    rt::close_file(fn);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rt::runtime_startup(routine_table, 1000);
+    std::string what = argc > 1 ? argv[1] : "";
+    if (what == "write") write_everything();
+    if (what == "echo") echo_lines();
+    if (what == "files" && argc > 3) files(argv[2], argv[3]);
+    if (what == "print") print_both();
+    if (what == "con") {
+        rt::Object fn = rt::open(text("CON"), text("w"));
+        rt::write_to_file(fn, text("via con\n"));
+        rt::close_file(fn);
+    }
+    if (what == "terminal" && argc > 2) terminal(argv[2]);
+    rt::exit_program(0);
+}
