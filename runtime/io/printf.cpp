@@ -21,34 +21,35 @@ namespace {
 
 constexpr int32_t literal_buffer_size = 100;
 
-// A spec holds "%", the flag, width and precision characters (at most the
-// format's length less two), and at most three letters added here (".0f"
-// in place of "d"), then its zero byte: the format's length + 4 bytes is
-// always enough. Formats of up to 100 characters use the buffer on the
-// stack, longer ones a block.
+// A directive, the piece of format handed to the C library for one
+// conversion, holds "%", the flag, width and precision characters (at most
+// the format's length less two), at most three letters added here (".0f" in
+// place of "d") and its zero byte: the format's length + 4 bytes is always
+// enough. Formats of up to 100 characters use the buffer on the stack,
+// longer ones a block.
 constexpr int32_t short_format = 100;
-constexpr int32_t spec_room(int32_t format_length) { return format_length + 4; }
+constexpr int32_t directive_room(int32_t format_length) { return format_length + 4; }
 
 // Room needed for the text of a value other than a string.
 constexpr uint32_t number_room = 30;
 
-// The characters that a spec passes through to the C library.
-inline bool spec_character(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
+// The characters that a directive passes through to the C library.
+inline bool directive_character(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
 
 void* text_block(uint64_t size) {
     if (size > largest_storage_request) storage_out_of_memory();
     return storage_alloc(uint32_t(size));
 }
 
-// Formats one conversion with spec and writes it. room is the size that the
-// value and spec call for: up to the size of message_buffer the text goes
-// there, beyond it into a block of that size. A field width can ask for
-// more than room; the text is then measured and formatted again into a
-// block that holds all of it.
-void put_formatted(FILE* destination, uint32_t room, const char* spec, ...) {
+// Formats one conversion with directive and writes it. room is the size
+// that the value and directive call for: up to the size of message_buffer
+// the text goes there, beyond it into a block of that size. A field width
+// can ask for more than room; the text is then measured and formatted again
+// into a block that holds all of it.
+void put_formatted(FILE* destination, uint32_t room, const char* directive, ...) {
     va_list args;
     va_list again;
-    va_start(args, spec);
+    va_start(args, directive);
     va_copy(again, args);
     char* out = message_buffer;
     uint32_t size = message_buffer_size;
@@ -56,7 +57,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* spec, ...) {
         size = room;
         out = static_cast<char*>(text_block(size));
     }
-    int needed = std::vsnprintf(out, size, spec, args);
+    int needed = std::vsnprintf(out, size, directive, args);
     if (needed < 0) {
         // Only a width or precision beyond the C library's int range gets
         // here: no text can be made for it, so the piece is empty.
@@ -65,7 +66,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* spec, ...) {
         if (out != message_buffer) storage_free(out);
         size = uint32_t(needed) + 1;
         out = static_cast<char*>(text_block(size));
-        std::vsnprintf(out, size, spec, again);
+        std::vsnprintf(out, size, directive, again);
     }
     va_end(again);
     va_end(args);
@@ -73,33 +74,33 @@ void put_formatted(FILE* destination, uint32_t room, const char* spec, ...) {
     if (out != message_buffer) storage_free(out);
 }
 
-[[noreturn]] void spec_error(const char* message, const char* spec) {
-    std::snprintf(message_buffer, sizeof message_buffer, message, spec);
+[[noreturn]] void directive_error(const char* message, const char* directive) {
+    std::snprintf(message_buffer, sizeof message_buffer, message, directive);
     fatal_error(message_buffer);
 }
 
 // Formats the conversion whose "%" is format element `percent` with value,
-// and writes it. spec has room for the longest spec of this format.
+// and writes it. directive has room for the longest directive of this format.
 // Returns the position of the conversion character.
-int32_t format_conversion(FILE* destination, char* spec, const Object* format, int32_t percent, int32_t last,
+int32_t format_conversion(FILE* destination, char* directive, const Object* format, int32_t percent, int32_t last,
                           Object value) {
     int32_t k = 0;
-    spec[k++] = '%';
+    directive[k++] = '%';
     int32_t i = percent;
     char c;
     for (;;) {
         if (++i > last) {
-            spec[k] = '\0';
-            spec_error("format specifier is incomplete (%s)", spec);
+            directive[k] = '\0';
+            directive_error("format specifier is incomplete (%s)", directive);
         }
         c = text_byte(format[i]);
-        if (!spec_character(c)) break;
-        spec[k++] = c;
+        if (!directive_character(c)) break;
+        directive[k++] = c;
     }
 
     if (c == 's') {
-        spec[k++] = 's';
-        spec[k] = '\0';
+        directive[k++] = 's';
+        directive[k] = '\0';
         char small[100];
         char* text = small;
         uint32_t text_size = 4;
@@ -111,34 +112,34 @@ int32_t format_conversion(FILE* destination, char* spec, const Object* format, i
             small[0] = text_byte(value);
             small[1] = '\0';
         }
-        put_formatted(destination, text_size + uint32_t(k), spec, text);
+        put_formatted(destination, text_size + uint32_t(k), directive, text);
         if (text != small) storage_free(text);
         return i;
     }
 
     bool integral = c == 'd' || c == 'x' || c == 'o';
     if (!integral && c != 'e' && c != 'f' && c != 'g') {
-        spec[k++] = c;
-        spec[k] = '\0';
-        spec_error("Unknown printf format (%s)", spec);
+        directive[k++] = c;
+        directive[k] = '\0';
+        directive_error("Unknown printf format (%s)", directive);
     }
     if (is_sequence(value)) {
-        spec[k++] = c;
-        spec[k] = '\0';
-        spec_error("sequence given to a number format in printf() (%s)", spec);
+        directive[k++] = c;
+        directive[k] = '\0';
+        directive_error("sequence given to a number format in printf() (%s)", directive);
     }
 
     if (!integral) {
-        spec[k++] = c;
-        spec[k] = '\0';
+        directive[k++] = c;
+        directive[k] = '\0';
         double d = is_integer(value) ? double(value) : double_value(value);
-        put_formatted(destination, uint32_t(k) + number_room, spec, d);
+        put_formatted(destination, uint32_t(k) + number_room, directive, d);
         return i;
     }
 
-    spec[k++] = 'l';
-    spec[k++] = c == 'x' ? 'X' : c;
-    spec[k] = '\0';
+    directive[k++] = 'l';
+    directive[k++] = c == 'x' ? 'X' : c;
+    directive[k] = '\0';
     long n;
     if (is_integer(value)) {
         n = value;
@@ -149,11 +150,11 @@ int32_t format_conversion(FILE* destination, char* spec, const Object* format, i
         } else if (c == 'd') {
             // Beyond 32 bits %d shows the double with no decimal places,
             // truncated toward zero as the 32-bit range is.
-            spec[k - 2] = '.';
-            spec[k - 1] = '0';
-            spec[k++] = 'f';
-            spec[k] = '\0';
-            put_formatted(destination, uint32_t(k) + number_room, spec, std::trunc(d));
+            directive[k - 2] = '.';
+            directive[k - 1] = '0';
+            directive[k++] = 'f';
+            directive[k] = '\0';
+            put_formatted(destination, uint32_t(k) + number_room, directive, std::trunc(d));
             return i;
         } else if (d < 0.0 || d > 4294967295.0) {
             fatal_error("number is too big for %x or %o format");
@@ -161,7 +162,7 @@ int32_t format_conversion(FILE* destination, char* spec, const Object* format, i
             n = long(truncate_to_int32(d));
         }
     }
-    put_formatted(destination, uint32_t(k) + number_room, spec, n);
+    put_formatted(destination, uint32_t(k) + number_room, directive, n);
     return i;
 }
 
@@ -186,8 +187,9 @@ void format_sequence(FILE* destination, Object format, Object values) {
     const Object* f = sequence_elements(format);
     int32_t length = sequence_length(format);
     int32_t last = length - 1;
-    char short_spec[spec_room(short_format)];
-    char* spec = length <= short_format ? short_spec : static_cast<char*>(text_block(uint64_t(spec_room(length))));
+    char short_directive[directive_room(short_format)];
+    char* directive = short_directive;
+    if (length > short_format) directive = static_cast<char*>(text_block(uint64_t(directive_room(length))));
 
     // The value cursor: a values sequence gives one element per conversion,
     // an atom is used by all of them.
@@ -211,11 +213,11 @@ void format_sequence(FILE* destination, Object format, Object values) {
         // leaves that text unwritten.
         if (walk && next_value == values_end) fatal_error("not enough values to print in printf()");
         literal.flush(destination);
-        i = format_conversion(destination, spec, f, i, last, walk ? *next_value : values);
+        i = format_conversion(destination, directive, f, i, last, walk ? *next_value : values);
         if (walk) ++next_value;
     }
     literal.flush(destination);
-    if (spec != short_spec) storage_free(spec);
+    if (directive != short_directive) storage_free(directive);
 }
 
 }  // namespace

@@ -100,16 +100,16 @@ struct Generator {
         return text;
     }
 
-    // A conversion, usually well formed, sometimes with stray spec characters.
+    // A conversion, usually well formed, sometimes with stray directive characters.
     std::string conversion() {
-        std::string spec = "%";
-        for (int i = pick(3); i > 0; --i) spec += "-+0"[pick(3)];
-        if (chance(50)) spec += number(4);
-        if (chance(40)) spec += "." + number(3);
-        if (chance(10)) spec += ".-+0123456789"[pick(13)] + number(2);
+        std::string directive = "%";
+        for (int i = pick(3); i > 0; --i) directive += "-+0"[pick(3)];
+        if (chance(50)) directive += number(4);
+        if (chance(40)) directive += "." + number(3);
+        if (chance(10)) directive += ".-+0123456789"[pick(13)] + number(2);
         static const char letters[] = "dxoefgsdxoefgs%cqiuXlEG #*";
-        if (!chance(5)) spec += letters[pick(int(sizeof letters - 1))];
-        return spec;
+        if (!chance(5)) directive += letters[pick(int(sizeof letters - 1))];
+        return directive;
     }
 
     std::string format_text() {
@@ -255,7 +255,8 @@ TEST(ReadLineFuzz, RandomContentsSplitIntoTheirLines) {
         std::fclose(f);
         Object fn = rt::open(test::str(dir.file("in")), test::str("rb"));
         std::vector<std::string> got;
-        for (Object line; (line = rt::read_line(fn)) != -1; rt::release_object(line)) got.push_back(test::text_of(line));
+        for (Object line; (line = rt::read_line(fn)) != -1; rt::release_object(line))
+            got.push_back(test::text_of(line));
         rt::close_file(fn);
         ASSERT_EQ(got, expected) << "case " << i;
     }

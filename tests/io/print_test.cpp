@@ -81,7 +81,8 @@ TEST(PrintWithLimits, LinesMarginAndStartColumn) {
 TEST(PrintWithLimits, CharacterForms) {
     test::fresh_files();
     EXPECT_EQ(limited(seq({65, 300}), INT_MAX, INT_MAX, 0), "{65'A',300}");
-    EXPECT_EQ(limited(seq({31, 32, 127, 128, rt::new_double(65.0)}), INT_MAX, INT_MAX, 0), "{31,32' ',127'\x7f',128,65}");
+    EXPECT_EQ(limited(seq({31, 32, 127, 128, rt::new_double(65.0)}), INT_MAX, INT_MAX, 0),
+              "{31,32' ',127'\x7f',128,65}");
     EXPECT_EQ(rt::print_char_form(rt::accumulator_stream, 'q'), 3);
     EXPECT_EQ(test::text_of(rt::take_accumulated_text()), "'q'");
     // The forms count toward the margin.

@@ -126,9 +126,9 @@ TEST(Printf, WidthsBeyondTheRoomAreFormattedInFull) {
     EXPECT_EQ(sprint(str("a%99999999999db"), 1), "ab");
 }
 
-TEST(Printf, TheLongestSpecsFitTheirBuffer) {
-    // "%d" of a double beyond 32 bits grows the spec by two letters (".0f"
-    // for "d"): the spec of a format of n characters takes up to n + 3 bytes.
+TEST(Printf, TheLongestDirectivesFitTheirBuffer) {
+    // "%d" of a double beyond 32 bits grows the directive by two letters (".0f"
+    // for "d"): the directive of a format of n characters takes up to n + 3 bytes.
     test::fresh_files();
     for (size_t zeros : {96u, 97u, 98u, 150u, 1100u}) {
         std::string format = "%" + std::string(zeros, '0') + "5d";

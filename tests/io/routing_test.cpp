@@ -26,7 +26,7 @@ TEST(Routing, RedirectedOutputGetsFileOneAndTheConsoleFileTwo) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     // A 0 inside a sequence ends its piece: "a" of "a\0b".
     EXPECT_EQ(run.out, "out one\n42 two\n{1,2.5}\na\n");
-    EXPECT_EQ(run.err, "err one\nerr 7\n");
+    EXPECT_EQ(run.err, "err one\nerr 7\nx\n");
 }
 
 TEST(Routing, CharacterFormsGoToStreamsButNotToStandardError) {
@@ -95,8 +95,8 @@ TEST(TerminalRouting, ARedirectedFileOneLeavesTheScreenToFileTwo) {
                           dir.path());
     ASSERT_TRUE(terminal.wait_for("rc=0")) << testing::PrintToString(terminal.screen());
     std::vector<std::string> shown = terminal.screen();
-    shown.resize(3);
-    EXPECT_EQ(shown, (std::vector<std::string>{"err one", "err 7", "rc=0"}));
+    shown.resize(4);
+    EXPECT_EQ(shown, (std::vector<std::string>{"err one", "err 7", "x", "rc=0"}));
     EXPECT_EQ(test::read_file(dir.file("out.txt")), "out one\n42 two\n{1,2.5}\na\n");
 }
 

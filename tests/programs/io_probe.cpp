@@ -38,6 +38,8 @@ void write_everything() {
     rt::printf(1, text("%d %s\n"), pair(42, text("two")));
     rt::write_to_file(2, text("err one\n"));
     rt::printf(2, text("err %d\n"), 7);
+    rt::write_to_file(2, text(std::string("x\0y\n", 4)));
+    rt::write_to_file(2, 10);
     rt::print_value(1, pair(1, rt::new_double(2.5)), true);
     rt::write_to_file(1, text(std::string("a\0b", 3)));  // the piece ends at the 0
     rt::write_to_file(1, 10);
