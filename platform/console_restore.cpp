@@ -95,8 +95,8 @@ constexpr int ending_signals[] = {
     SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
 #endif
 };
-constexpr int other_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int handled_count = int(sizeof ending_signals / sizeof(int) + sizeof other_signals / sizeof(int));
+// Those, and SIGTSTP, SIGCONT and SIGWINCH, which have handlers of their own.
+constexpr int handled_count = int(sizeof ending_signals / sizeof(int)) + 3;
 
 struct Previous {
     int number;

@@ -87,7 +87,8 @@ TEST(KeyDecoding, CodePageGlyphsGoBothWays) {
         std::string g = glyph(uint8_t(c));
         uint32_t code_point = uint8_t(g[0]);
         if (g.size() == 2) code_point = ((code_point & 0x1F) << 6) | (uint8_t(g[1]) & 0x3F);
-        if (g.size() == 3) code_point = ((code_point & 0x0F) << 12) | ((uint8_t(g[1]) & 0x3F) << 6) | (uint8_t(g[2]) & 0x3F);
+        if (g.size() == 3)
+            code_point = ((code_point & 0x0F) << 12) | ((uint8_t(g[1]) & 0x3F) << 6) | (uint8_t(g[2]) & 0x3F);
         EXPECT_EQ(console::code_page_character(code_point), c) << "character " << c;
     }
 }

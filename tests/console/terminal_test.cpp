@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -34,7 +35,8 @@ void expect_restored(TmuxTerminal& terminal, const test::TempDir& dir, int rc_li
     std::vector<std::string> shown = terminal.screen(), coloured = terminal.screen(true);
     ASSERT_GT(int(shown.size()), rc_line);
     EXPECT_EQ(shown[rc_line], rc) << testing::PrintToString(shown);
-    for (int code : test::colours_before(coloured[rc_line], rc)) EXPECT_TRUE(code == 0 || code == 39 || code == 49) << code;
+    for (int code : test::colours_before(coloured[rc_line], rc))
+        EXPECT_TRUE(code == 0 || code == 39 || code == 49) << code;
     TmuxTerminal::Cursor c = terminal.cursor();
     EXPECT_TRUE(c.visible);
     EXPECT_EQ(c.x, 0);
@@ -123,6 +125,26 @@ TEST(Terminal, LinesScrollUpAtTheBottom) {
     for (int i = 23; i <= 30; ++i) expected.push_back("line " + std::to_string(i));
     expected.push_back("rc=0");
     EXPECT_EQ(shown, expected);
+}
+
+TEST(Terminal, ShowsWhatTheModelHoldsAfterRandomDrawing) {
+    REQUIRE_TMUX();
+    for (const char* seed : {"1", "2", "3"}) {
+        test::TempDir dir;
+        TmuxTerminal terminal(demo(std::string("random ") + seed), 80, 20, dir.path());
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!test::file_exists(dir.file("model.txt")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<std::string> model;
+        std::stringstream text(test::read_file(dir.file("model.txt")));
+        for (std::string line; std::getline(text, line);) model.push_back(line);
+        ASSERT_EQ(model.size(), 20u) << "seed " << seed;
+        std::vector<std::string> shown = terminal.screen();
+        shown.resize(20);
+        EXPECT_EQ(shown, model) << "seed " << seed;
+        terminal.type("k");
+        EXPECT_TRUE(terminal.wait_for("rc=0")) << "seed " << seed;
+    }
 }
 
 TEST(Terminal, ARedirectedStandardOutputKeepsItsStream) {

@@ -3,10 +3,15 @@
 // keys, and ends with colours set and the cursor hidden; "fatal" ends in a
 // fatal error; "wait" waits for keys until a signal ends it; "redirect"
 // draws while standard output goes elsewhere; "scroll" writes more lines
-// than the terminal has.
+// than the terminal has; "random SEED" draws, scrolls, fills and moves at
+// random, then writes what the model holds to model.txt and waits for a key.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -43,6 +48,58 @@ void draw() {
     rt::console_write("last");
 }
 
+void draw_at_random(unsigned seed) {
+    namespace p = rt::platform;
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    p::ScreenBufferInfo info;
+    p::get_console_screen_buffer_info(rt::output_handle, &info);
+    int width = info.size.x, height = info.size.y;
+    const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789     \t\n\r";
+    for (int step = 0; step < 400; ++step) {
+        switch (below(6)) {
+            case 0:
+            case 1: {
+                std::string text;
+                for (int n = below(120); n > 0; --n) text += alphabet[below(int(sizeof alphabet) - 1)];
+                rt::console_write(text.c_str());
+                break;
+            }
+            case 2: set_attribute(uint16_t(below(256))); break;
+            case 3: {
+                p::SmallRect r;
+                r.left = below(width + 4) - 2;
+                r.top = below(height + 4) - 2;
+                r.right = r.left + below(width);
+                r.bottom = r.top + below(height);
+                p::CharInfo fill = {uint8_t('A' + below(26)), uint16_t(below(256))};
+                p::Coord to = {below(3) == 0 ? below(width) - 2 : r.left, r.top + below(9) - 4};
+                p::scroll_console_screen_buffer(rt::output_handle, &r, below(2) ? &r : nullptr, to, &fill);
+                break;
+            }
+            case 4: {
+                uint32_t n;
+                p::fill_console_output_character(rt::output_handle, uint8_t('A' + below(26)), uint32_t(below(200)),
+                                                 {below(width), below(height)}, &n);
+                break;
+            }
+            case 5: rt::set_cursor(1 + below(height), 1 + below(width)); break;
+        }
+    }
+    std::vector<p::CharInfo> cells(size_t(width * height));
+    p::SmallRect all = {0, 0, width - 1, height - 1};
+    p::read_console_output(rt::output_handle, cells.data(), info.size, {0, 0}, &all);
+    std::ofstream model("model.txt.part");
+    for (int y = 0; y < height; ++y) {
+        std::string line;
+        for (int x = 0; x < width; ++x) line += char(cells[size_t(y * width + x)].character);
+        model << line.substr(0, line.find_last_not_of(' ') + 1) << "\n";
+    }
+    model.close();
+    std::rename("model.txt.part", "model.txt");
+    rt::read_key(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +121,8 @@ int main(int argc, char** argv) {
         rt::console_write(text);
     } else if (mode == "scroll") {
         for (int i = 1; i <= 30; ++i) rt::console_write(("line " + std::to_string(i) + "\n").c_str());
+    } else if (mode == "random") {
+        draw_at_random(unsigned(std::strtoul(argc > 2 ? argv[2] : "1", nullptr, 10)));
     } else if (mode == "wait") {
         set_attribute(0x2F);
         rt::console_write("waiting");
