@@ -2,11 +2,11 @@
 //
 // The i386 C library's floor and fmod are x87 code: floor saves and restores
 // the whole x87 environment around frndint, fmod loops on fprem. The cipher
-// runs both thousands of times per block, always with the divisor 2^32. Here they are done in a few SSE2 instructions for the cases
-// that come up, and handed to the library for everything else (infinities,
-// NaNs, divisors that are not powers of two), so every result is the
-// library's to the bit. Both assume the default rounding mode, which the
-// run time never changes.
+// runs both thousands of times per block, always with the divisor 2^32.
+// Here they take a few SSE2 instructions for the cases that come up, and go
+// to the library for everything else (infinities, NaNs, divisors that are
+// not powers of two), so every result is the library's to the bit. Both
+// assume the default rounding mode, which the run time never changes.
 #pragma once
 
 #include <bit>
