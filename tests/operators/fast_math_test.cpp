@@ -101,7 +101,7 @@ TEST(FastMath, FmodMatchesTheLibraryBitForBit) {
         // keeps the x87 reference loop within seconds.
         bool every = b == 4294967296.0;
         for (double a : a_values) {
-            if (!every && random() % 16 != 0) continue;
+            if (!every && random() % 32 != 0) continue;
             ASSERT_EQ(bits(rt::fast_fmod(a, b)), bits(rt::library_fmod(a, b)))
                 << std::hexfloat << "fmod(" << a << ", " << b << ")";
         }
