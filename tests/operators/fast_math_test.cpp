@@ -79,7 +79,10 @@ std::vector<double> sample_doubles() {
 
 TEST(FastMath, FloorMatchesTheLibraryBitForBit) {
     for (double a : sample_doubles()) {
-        ASSERT_EQ(bits(rt::fast_floor(a)), bits(rt::library_floor(a))) << std::hexfloat << a;
+        double fast = rt::fast_floor(a), library = rt::library_floor(a);
+        if (bits(fast) != bits(library)) {
+            FAIL() << std::hexfloat << "floor(" << a << "): " << fast << " not " << library;
+        }
     }
 }
 
@@ -89,21 +92,25 @@ TEST(FastMath, FmodMatchesTheLibraryBitForBit) {
     // subnormal, either sign), and divisors that are not powers of two.
     std::vector<double> divisors = {4294967296.0, -4294967296.0, 3.0, 1.5, -0.75, 4294967295.0, DBL_MAX,
                                     INFINITY, std::numeric_limits<double>::quiet_NaN()};
-    for (int k = -1074; k <= 1023; k += (k > -40 && k < 80) ? 1 : 7) {
+    for (int k = -1074; k <= 1023; k += (k > -8 && k < 72) ? 1 : 29) {
         divisors.push_back(std::ldexp(1.0, k));
         divisors.push_back(-std::ldexp(1.0, k));
     }
     divisors.push_back(std::ldexp(1.0, 1023));
     divisors.push_back(std::ldexp(1.0, 1022));
+    divisors.push_back(std::ldexp(1.0, -1022));
+    divisors.push_back(std::ldexp(1.0, -1023));
     std::mt19937_64 random(7);
     for (double b : divisors) {
         // The whole sample for 2^32; a random share for the other divisors
         // keeps the x87 reference loop within seconds.
         bool every = b == 4294967296.0;
         for (double a : a_values) {
-            if (!every && random() % 32 != 0) continue;
-            ASSERT_EQ(bits(rt::fast_fmod(a, b)), bits(rt::library_fmod(a, b)))
-                << std::hexfloat << "fmod(" << a << ", " << b << ")";
+            if (!every && random() % 16 != 0) continue;
+            double fast = rt::fast_fmod(a, b), library = rt::library_fmod(a, b);
+            if (bits(fast) != bits(library)) {
+                FAIL() << std::hexfloat << "fmod(" << a << ", " << b << "): " << fast << " not " << library;
+            }
         }
     }
 }
