@@ -49,7 +49,7 @@ inline double fast_fmod(double a, double b) {
     // A power of two with a normal reciprocal: exponent field 1 .. 2045.
     if (uint32_t(bits) != 0 || (high & 0xFFFFFu) != 0 || exponent - 1 >= 2045) return library_fmod(a, b);
     double x = std::fabs(a), y = std::fabs(b);
-    if (x < y) return a;                                     // also keeps -0.0 and subnormals as they are
+    if (x < y) return a;  // also keeps -0.0 and subnormals as they are
     if (!(x <= 1.7976931348623157e308)) return library_fmod(a, b);  // infinity or NaN
     // 2^-k built in an SSE register: two 32-bit stores read back as one
     // double would stall the load.
