@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/lifecycle/clock.h"
+#include "runtime/operators/random.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -24,6 +25,7 @@ void runtime_startup(RoutineEntry* table, int32_t rate) {
     routine_table = table;
     clock_rate = rate;
     storage_setup();
+    seed_random_from_clock();
     set_default_error_file_name();
 }
 
