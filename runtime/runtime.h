@@ -3,12 +3,15 @@
 #pragma once
 
 #include "platform/process.h"
+#include "runtime/console/console.h"
+#include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/clock.h"
 #include "runtime/lifecycle/command_line.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
+#include "runtime/lifecycle/trace.h"
 #include "runtime/operators/dispatch.h"
 #include "runtime/operators/math_errors.h"
 #include "runtime/sequences/building.h"

@@ -1,18 +1,34 @@
-// fatal_error.cpp - reporting a fatal run-time error.
+// fatal_error.cpp - reporting a fatal run-time error on the console and in
+// the error file, and the argument checks that end in one.
 #include "runtime/lifecycle/fatal_error.h"
 
 #include <cstdio>
 
+#include "runtime/console/console.h"
 #include "runtime/lifecycle/exit.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/lifecycle/trace.h"
 
 namespace rt {
 
 char message_buffer[message_buffer_size];
 
 void fatal_error(const char* message) {
-    std::fputs("\nFatal run-time error:\n", stderr);
-    std::fputs(message, stderr);
-    std::fputs("\n\n", stderr);
+    // The run time's standard error is always the console; the frame's line
+    // feeds also draw any line that held output left pending.
+    console_write("\nFatal run-time error:\n");
+    console_write(message);
+    console_write("\n\n");
+    std::FILE* report = error_file_name != nullptr ? std::fopen(error_file_name, "w") : nullptr;
+    if (report != nullptr) {
+        std::fputs("Fatal run-time error:\n", report);
+        std::fprintf(report, "%s\n", message);
+        if (last_traced_line != nullptr) {
+            std::fprintf(stderr, "%s\n", last_traced_line);
+            std::fprintf(report, "%s\n", last_traced_line);
+        }
+        std::fclose(report);
+    }
     exit_program(1);
 }
 

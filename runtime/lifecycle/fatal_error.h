@@ -15,6 +15,12 @@ constexpr int message_buffer_size = 1040;
 extern char message_buffer[message_buffer_size];
 
 // Reports message and ends the program with exit code 1. Never returns.
+// The console shows "\nFatal run-time error:\n", the message and "\n\n"
+// (the console is made now if it does not exist yet); the file named by
+// error_file_name is replaced by "Fatal run-time error:" and the message,
+// one line each, followed by the last traced line (also shown on standard
+// error) when there is one; when that file cannot be made, the console alone
+// has the report. Then exit_program(1) pauses for Enter.
 [[noreturn]] void fatal_error(const char* message);
 
 // An integer argument of a service: an integer as it is, a double truncated

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/console/console.h"
 #include "runtime/lifecycle/clock.h"
 #include "runtime/operators/random.h"
 #include "runtime/values/storage.h"
@@ -24,6 +25,7 @@ void set_default_error_file_name() {
 void runtime_startup(RoutineEntry* table, int32_t rate) {
     routine_table = table;
     clock_rate = rate;
+    console_setup();
     storage_setup();
     seed_random_from_clock();
     set_default_error_file_name();

@@ -2,6 +2,8 @@
 // the run time is single-threaded.
 #include <gtest/gtest.h>
 
+#include "platform/console_host.h"
+
 #ifdef THRUMBLE_SANITIZE
 // The run time frees nothing at exit by design (the process end releases
 // it), and tests leave their records behind the same way: a leak report at
@@ -11,6 +13,8 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #endif
 
 int main(int argc, char** argv) {
+    // The console of a test never draws on the terminal of whoever runs it.
+    rt::platform::force_headless_console();
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     return RUN_ALL_TESTS();

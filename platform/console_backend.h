@@ -1,0 +1,42 @@
+// console_backend.h - what shows the console model and feeds its input: the
+// terminal, or nothing (headless). The console calls change the model and
+// then tell the backend through this table.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console_host.h"
+
+namespace rt::platform::console {
+
+struct Backend {
+    // The buffer size a new console starts with.
+    Coord (*initial_size)();
+    // Whether the standard stream fd is the console's own terminal.
+    bool (*is_console_stream)(int fd);
+    // The cells of the rectangle may have changed; text is true for cells
+    // written as text (cell writes and echo), false for fills and moves.
+    void (*cells_changed)(const SmallRect& rect, bool text);
+    // Lines top..bottom of columns left..right moved up by lines (down when
+    // negative); cells_changed reports the same cells as well.
+    void (*lines_scrolled)(const SmallRect& region, int32_t lines);
+    // The buffer changed size.
+    void (*buffer_resized)();
+    // Brings what is shown up to date; called at the end of every call that
+    // changes the model.
+    void (*present)();
+    // Waits up to timeout_ms milliseconds (-1: as long as it takes) for
+    // keys, queueing their records. False when no key can ever come.
+    bool (*gather_input)(int32_t timeout_ms);
+    // The console ends (free_console or process exit).
+    void (*close)();
+};
+
+// Opens the process's terminal as the console window and returns its
+// backend; null when there is no terminal.
+const Backend* open_terminal();
+
+// The backend without a terminal.
+extern const Backend headless;
+
+}  // namespace rt::platform::console

@@ -1,0 +1,191 @@
+// console_host.h - the console calls that the run time's console layer makes,
+// standing in for the Win32 console API.
+//
+// The console is one screen buffer kept as a model in memory (cells of one
+// character byte and one attribute word, the cursor, the current attribute,
+// the cursor shape, the buffer size and the input and output modes) and one
+// queue of input records. Every query is answered from the model. Where the
+// process has a terminal (/dev/tty), the terminal is the console window:
+// every change to the model is drawn on it, and its keys become input
+// records. Without one the console is headless: the same model, with all
+// text drawn also written as plain lines to standard error, and no keys.
+//
+// Each call returns false where its Win32 counterpart would fail: no
+// console, a handle that is not a console handle (a redirected standard
+// handle), or coordinates outside the buffer. Coordinates count from 0.
+#pragma once
+
+#include <cstdint>
+
+namespace rt::platform {
+
+// A handle on the console input, the screen buffer or a standard stream.
+using ConsoleHandle = int32_t;
+constexpr ConsoleHandle invalid_console_handle = -1;
+
+struct Coord {
+    int32_t x;  // column, from 0
+    int32_t y;  // line, from 0
+};
+
+// A rectangle of cells; right and bottom are inside it.
+struct SmallRect {
+    int32_t left, top, right, bottom;
+};
+
+// One cell: a character of the console's code page (437) and its attribute.
+struct CharInfo {
+    uint8_t character;
+    uint16_t attributes;
+};
+static_assert(sizeof(CharInfo) == 4, "a cell is a character byte and an attribute word, as a console cell is");
+
+// Attribute bits: text colour in bits 0-3, background in bits 4-7; within
+// each, blue 1, green 2, red 4, bright 8.
+constexpr uint16_t foreground_blue = 0x01, foreground_green = 0x02, foreground_red = 0x04,
+                   foreground_intensity = 0x08;
+constexpr uint16_t background_blue = 0x10, background_green = 0x20, background_red = 0x40,
+                   background_intensity = 0x80;
+constexpr uint16_t attribute_reverse = 0x4000, attribute_underscore = 0x8000;
+// Grey on black, which the terminal draws in its own colours.
+constexpr uint16_t default_attribute = 0x07;
+
+struct ScreenBufferInfo {
+    Coord size;             // columns and lines of the buffer
+    Coord cursor_position;  // where the next cell write of the run time goes
+    uint16_t attributes;    // the current attribute, given to text drawn next
+    SmallRect window;       // the lines and columns of the buffer that the window shows
+    Coord maximum_window_size;
+};
+
+struct CursorInfo {
+    uint32_t size;  // percent of a cell that the cursor fills, 1 to 100
+    bool visible;
+};
+
+// Input modes: processed input (Ctrl+C is a signal, Enter gives a carriage
+// return and a line feed), line input (reads deliver whole lines, edited in
+// the host), echo (typed lines are drawn at the cursor). Echo needs line input.
+constexpr uint32_t enable_processed_input = 0x1, enable_line_input = 0x2, enable_echo_input = 0x4;
+// Output modes; kept and reported, cell writes do not depend on them.
+constexpr uint32_t enable_processed_output = 0x1, enable_wrap_at_eol_output = 0x2;
+
+// Input record event types.
+constexpr uint16_t key_event = 0x1, mouse_event = 0x2, window_buffer_size_event = 0x4, menu_event = 0x8,
+                   focus_event = 0x10;
+
+// Control key flags of a key record.
+constexpr uint32_t right_alt_pressed = 0x1, left_alt_pressed = 0x2, right_ctrl_pressed = 0x4,
+                   left_ctrl_pressed = 0x8, shift_pressed = 0x10;
+
+// Virtual key codes of the keys that have no character.
+constexpr uint16_t vk_back = 0x08, vk_tab = 0x09, vk_return = 0x0D, vk_escape = 0x1B, vk_prior = 0x21,
+                   vk_next = 0x22, vk_end = 0x23, vk_home = 0x24, vk_left = 0x25, vk_up = 0x26, vk_right = 0x27,
+                   vk_down = 0x28, vk_insert = 0x2D, vk_delete = 0x2E, vk_f1 = 0x70;
+
+// One event of the console input. The terminal gives key-down records only:
+// a key with a character carries it, cursor and function keys carry 0 and
+// their virtual key code. Other event types arrive only through
+// write_console_input.
+struct InputRecord {
+    uint16_t event_type;    // key_event, mouse_event, ...
+    bool key_down;          // a key press (true) or release (false)
+    uint16_t repeat_count;  // 1
+    uint16_t virtual_key;   // the key, for keys without a character; else 0 or the key's letter
+    uint8_t character;      // code page 437 character, 0 for none
+    uint32_t control_keys;  // the *_pressed flags
+};
+
+// Makes the console: opens the terminal (unless headless is forced), takes
+// its size for the buffer, clears it and puts it in raw mode (no echo, no
+// line collection, signals kept). Headless, the buffer is 80 by 25. Fails
+// when a console exists already.
+bool alloc_console();
+
+// Gives the console up: the terminal is restored as it was found, with the
+// cursor on the line below the last one used. Its handles stop working.
+// Fails when there is none.
+bool free_console();
+
+// The standard handles. A standard stream counts as the console only when
+// it is the console's terminal; otherwise its handle is a plain stream
+// handle, on which every console call fails.
+enum class StandardHandle { input, output, error };
+ConsoleHandle get_std_handle(StandardHandle which);
+
+// "CONOUT$" gives the screen buffer, "CONIN$" the console input, open for
+// reading and writing and shared, whatever the standard handles are.
+// invalid_console_handle for another name or when there is no console.
+ConsoleHandle open_console_file(const char* name);
+
+bool get_console_screen_buffer_info(ConsoleHandle output, ScreenBufferInfo* info);
+
+// The input mode of the console input or the output mode of the screen
+// buffer. An input mode with echo but no line input is refused.
+bool get_console_mode(ConsoleHandle handle, uint32_t* mode);
+bool set_console_mode(ConsoleHandle handle, uint32_t mode);
+
+// Copies up to length records from the front of the input queue without
+// removing them, after taking in the keys already typed; never waits.
+bool peek_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read);
+
+// Removes up to length records from the queue, waiting for the first one.
+// Fails, instead of waiting, when no key can come (headless, or the
+// terminal has hung up) and the queue is empty.
+bool read_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read);
+
+// Adds records at the end of the input queue, as if typed.
+bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32_t length, uint32_t* written);
+
+// Reads up to length characters of console input in the current mode. With
+// line input, a whole line is collected first (backspace edits it; with
+// echo it is drawn at the cursor) and delivered ending in a carriage return
+// and a line feed, over as many reads as it takes. Without it, characters
+// of key presses are delivered as they come, without echo; Enter gives a
+// carriage return, followed by a line feed with processed input. Keys
+// without a character are skipped. When no key can come, a read delivers
+// at once what Enter would.
+bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read);
+
+// Writes the cells of the rectangle of a size.x by size.y array that starts
+// at origin into region of the buffer; both are clipped, and region is set
+// to the cells actually written.
+bool write_console_output(ConsoleHandle output, const CharInfo* cells, Coord size, Coord origin, SmallRect* region);
+
+// The reverse: copies region of the buffer into the array.
+bool read_console_output(ConsoleHandle output, CharInfo* cells, Coord size, Coord origin, SmallRect* region);
+
+// Fails for a position outside the buffer; the cursor then stays.
+bool set_console_cursor_position(ConsoleHandle output, Coord position);
+
+// Moves the cells of scroll (clipped to the buffer) so that its top left
+// cell lands at destination. Only cells inside clip (the whole buffer when
+// null) change; those of scroll that the move leaves take fill.
+bool scroll_console_screen_buffer(ConsoleHandle output, const SmallRect* scroll, const SmallRect* clip,
+                                  Coord destination, const CharInfo* fill);
+
+// Set length cells from start, line after line, to a character or an
+// attribute, stopping at the end of the buffer; written counts them.
+bool fill_console_output_character(ConsoleHandle output, uint8_t character, uint32_t length, Coord start,
+                                   uint32_t* written);
+bool fill_console_output_attribute(ConsoleHandle output, uint16_t attribute, uint32_t length, Coord start,
+                                   uint32_t* written);
+
+bool set_console_text_attribute(ConsoleHandle output, uint16_t attribute);
+
+// A size outside 1..100 is refused.
+bool get_console_cursor_info(ConsoleHandle output, CursorInfo* info);
+bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info);
+
+// Resizes the buffer, keeping the cells that still fit and the cursor
+// inside. Refused for sizes below 1, above 1024 columns or above
+// console_cell_limit cells.
+constexpr int32_t console_cell_limit = 65536;
+bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
+
+// Makes every later console headless even where there is a terminal. Tests
+// call it first, so that they never draw on the terminal of the person
+// running them.
+void force_headless_console();
+
+}  // namespace rt::platform

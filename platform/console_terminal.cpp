@@ -1,0 +1,354 @@
+// console_terminal.cpp - the terminal as the console window: opening it in
+// raw mode, drawing the model on it with ECMA-48 sequences, and reading its
+// keys.
+//
+// Drawing compares the model with what the terminal shows and sends only
+// the cells that differ, so a call that changes one line costs one line of
+// output. The terminal shows a window of the buffer as tall as the terminal
+// that follows the cursor, as a console window does. Line wrap is off while
+// the console is shown, so that a cell in the last column never scrolls the
+// terminal.
+#include "platform/console_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/console_backend.h"
+
+namespace rt::platform::console {
+
+Terminal terminal;
+
+namespace {
+
+// Output is collected and written in large pieces.
+char output[16384];
+size_t output_length = 0;
+
+void flush_output() {
+    write_terminal(output, output_length);
+    output_length = 0;
+}
+
+void put(const char* bytes, size_t n) {
+    if (output_length + n > sizeof output) flush_output();
+    std::memcpy(output + output_length, bytes, n);
+    output_length += n;
+}
+
+void put(const char* text) { put(text, std::strlen(text)); }
+
+void put_number(uint32_t n) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    char text[10];
+    for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+    put(text, size_t(count));
+}
+
+// Moves the terminal's cursor to cell (x, y) of the terminal, from 0.
+void put_cursor_move(int32_t x, int32_t y) {
+    put("\x1b[");
+    put_number(uint32_t(y + 1));
+    put(";");
+    put_number(uint32_t(x + 1));
+    put("H");
+}
+
+// The ECMA-48 colour number of the console colour bits (blue 1, green 2,
+// red 4): the same three lights, in the order red 1, green 2, blue 4.
+uint32_t colour_number(uint32_t bits) { return ((bits & 4) >> 2) | (bits & 2) | ((bits & 1) << 2); }
+
+void set_pen(uint16_t attribute) {
+    if (terminal.pen_known && terminal.pen == attribute) return;
+    put("\x1b[0");
+    if ((attribute & 0xFF) != default_attribute) {
+        uint32_t fg = attribute & 0x0F, bg = (attribute >> 4) & 0x0F;
+        put(";");
+        put_number((fg & 8 ? 90 : 30) + colour_number(fg & 7));
+        put(";");
+        put_number((bg & 8 ? 100 : 40) + colour_number(bg & 7));
+    }
+    if (attribute & attribute_underscore) put(";4");
+    if (attribute & attribute_reverse) put(";7");
+    put("m");
+    terminal.pen = attribute;
+    terminal.pen_known = true;
+}
+
+// The cursor shape the terminal shows for a console cursor size: a block
+// for the large sizes, an underline for the small ones.
+int shape_for(uint32_t size) { return size > 25 ? 2 : 4; }
+
+void put_cell(const CharInfo& c) {
+    set_pen(c.attributes);
+    char glyph[3];
+    put(glyph, glyph_utf8(c.character, glyph));
+}
+
+bool same(const CharInfo& a, const CharInfo& b) { return a.character == b.character && a.attributes == b.attributes; }
+
+// The cell the terminal should show at (x, y) of the terminal.
+CharInfo wanted(int32_t x, int32_t y) {
+    int32_t line = terminal.window_top + y;
+    if (line >= model.height || x >= model.width) return blank_cell;
+    CharInfo c = cell(x, line);
+    if (c.character == 0) c.character = ' ';
+    return c;
+}
+
+void read_size() {
+    winsize size{};
+    int32_t columns = 80, lines = 25;
+    if (ioctl(terminal.fd, TIOCGWINSZ, &size) == 0) {
+        if (size.ws_col > 0) columns = size.ws_col;
+        if (size.ws_row > 0) lines = size.ws_row;
+    }
+    terminal.columns = std::min(columns, max_columns);
+    terminal.lines = std::min({lines, max_terminal_lines, console_cell_limit / terminal.columns});
+}
+
+// Clears the terminal and forgets what it showed, so that everything is
+// drawn again.
+void redraw_all() {
+    put("\x1b[0m\x1b[?7l\x1b[H\x1b[2J");
+    std::fill_n(terminal.shown, terminal.columns * terminal.lines, blank_cell);
+    terminal.shown_known = true;
+    terminal.pen = default_attribute;
+    terminal.pen_known = true;
+    terminal.shown_cursor = {0, 0};
+    terminal.all_dirty = true;
+    terminal.shown_shape = 0;
+}
+
+// Sends the cells of terminal line y that differ from the model. The cursor
+// is hidden before the first one, so that it does not wander visibly.
+void draw_line(int32_t y, bool& cursor_hidden) {
+    CharInfo* shown = terminal.shown + y * terminal.columns;
+    for (int32_t x = 0; x < terminal.columns; ++x) {
+        CharInfo want = wanted(x, y);
+        if (same(shown[x], want)) continue;
+        if (!cursor_hidden) {
+            if (terminal.shown_cursor_visible) put("\x1b[?25l");
+            terminal.shown_cursor_visible = false;
+            cursor_hidden = true;
+        }
+        Coord at = terminal.shown_cursor;
+        if (at.y == y && at.x >= 0 && at.x < x && x - at.x <= 4) {
+            // A short gap is cheaper sent again than jumped over.
+            for (int32_t g = at.x; g < x; ++g) put_cell(shown[g]);
+        } else if (at.x != x || at.y != y) {
+            put_cursor_move(x, y);
+        }
+        put_cell(want);
+        shown[x] = want;
+        // In the last column the cursor stops, or not, depending on the terminal.
+        terminal.shown_cursor = x + 1 < terminal.columns ? Coord{x + 1, y} : Coord{-1, -1};
+    }
+}
+
+void place_cursor() {
+    Coord c = model.cursor;
+    int32_t y = c.y - terminal.window_top;
+    bool visible = model.cursor_info.visible && y >= 0 && y < terminal.lines && c.x < terminal.columns;
+    if (model.cursor_changed && shape_for(model.cursor_info.size) != terminal.shown_shape) {
+        terminal.shown_shape = shape_for(model.cursor_info.size);
+        put(terminal.shown_shape == 2 ? "\x1b[2 q" : "\x1b[4 q");
+    }
+    if (visible) {
+        if (terminal.shown_cursor.x != c.x || terminal.shown_cursor.y != y) put_cursor_move(c.x, y);
+        terminal.shown_cursor = {c.x, y};
+        if (!terminal.shown_cursor_visible) put("\x1b[?25h");
+    } else if (terminal.shown_cursor_visible) {
+        put("\x1b[?25l");
+    }
+    terminal.shown_cursor_visible = visible;
+}
+
+void present() {
+    if (terminal.fd < 0) return;
+    if (terminal.resumed) {
+        terminal.resumed = 0;
+        resume_terminal();
+        redraw_all();
+    }
+    if (terminal.size_changed) {
+        terminal.size_changed = 0;
+        read_size();
+        redraw_all();
+    }
+    // The window follows the cursor.
+    int32_t top = terminal.window_top;
+    if (model.cursor.y < top) top = model.cursor.y;
+    if (model.cursor.y >= top + terminal.lines) top = model.cursor.y - terminal.lines + 1;
+    top = std::max(0, std::min(top, model.height - terminal.lines));
+    if (top != terminal.window_top) {
+        terminal.window_top = top;
+        terminal.all_dirty = true;
+    }
+    bool cursor_hidden = false;
+    for (int32_t y = 0; y < terminal.lines; ++y) {
+        if (terminal.all_dirty || terminal.dirty[y]) draw_line(y, cursor_hidden);
+        terminal.dirty[y] = false;
+    }
+    terminal.all_dirty = false;
+    place_cursor();
+    flush_output();
+}
+
+Coord initial_size() { return {terminal.columns, terminal.lines}; }
+
+// /dev/tty names the controlling terminal whichever it is, so its own device
+// number says nothing; a stream is that terminal when the terminal it is
+// belongs to this process's session as its controlling terminal.
+bool is_console_stream(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
+
+void cells_changed(const SmallRect& rect, bool) {
+    int32_t first = std::max(rect.top - terminal.window_top, 0);
+    int32_t last = std::min(rect.bottom - terminal.window_top, terminal.lines - 1);
+    for (int32_t y = first; y <= last; ++y) terminal.dirty[y] = true;
+}
+
+// Whether the cells of terminal lines first..last outside columns
+// left..right show blanks, so that moving whole terminal lines moves
+// nothing but the region.
+bool blank_beside(int32_t first, int32_t last, int32_t left, int32_t right) {
+    for (int32_t y = first; y <= last; ++y) {
+        const CharInfo* shown = terminal.shown + y * terminal.columns;
+        for (int32_t x = 0; x < terminal.columns; ++x)
+            if ((x < left || x > right) && !same(shown[x], blank_cell)) return false;
+    }
+    return true;
+}
+
+// Scrolls the terminal's own lines when the cells beside the region are
+// blank, so that most of the region need not be drawn again. The lines are
+// compared with the model afterwards all the same, so a terminal scroll
+// that does not match the model exactly costs drawing, never a wrong screen.
+void lines_scrolled(const SmallRect& region, int32_t lines) {
+    if (terminal.fd < 0 || !terminal.shown_known || terminal.all_dirty) return;
+    int32_t first = region.top - terminal.window_top, last = region.bottom - terminal.window_top;
+    int32_t count = lines < 0 ? -lines : lines;
+    if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return;
+    if (!blank_beside(first, last, region.left, region.right)) return;
+    set_pen(default_attribute);  // the lines that come in are blank in the terminal's colours
+    put("\x1b[");
+    put_number(uint32_t(first + 1));
+    put(";");
+    put_number(uint32_t(last + 1));
+    put("r\x1b[");
+    put_number(uint32_t(count));
+    put(lines > 0 ? "S" : "T");
+    put("\x1b[r");  // the whole terminal scrolls again; this also moves the cursor home
+    terminal.shown_cursor = {0, 0};
+    size_t width = size_t(terminal.columns);
+    CharInfo* shown = terminal.shown;
+    if (lines > 0) {
+        std::memmove(shown + first * width, shown + (first + count) * width,
+                     (last - first + 1 - count) * width * sizeof(CharInfo));
+        std::fill(shown + (last + 1 - count) * width, shown + (last + 1) * width, blank_cell);
+    } else {
+        std::memmove(shown + (first + count) * width, shown + first * width,
+                     (last - first + 1 - count) * width * sizeof(CharInfo));
+        std::fill(shown + first * width, shown + (first + count) * width, blank_cell);
+    }
+    for (int32_t y = first; y <= last; ++y) terminal.dirty[y] = true;
+}
+
+void buffer_resized() {
+    terminal.all_dirty = true;
+}
+
+void queue_key(const InputRecord& record) { queue_push(record); }
+
+bool gather_input(int32_t timeout_ms) {
+    if (terminal.fd < 0 || terminal.keyboard_gone) return false;
+    present();
+    int32_t wait = timeout_ms;
+    for (;;) {
+        pollfd ready = {terminal.fd, POLLIN, 0};
+        int r = poll(&ready, 1, wait);
+        if (r < 0) {
+            if (errno != EINTR) break;
+            present();  // a signal may have resized or resumed the terminal
+            continue;
+        }
+        if (r == 0) {
+            flush_keys(terminal.keys, queue_key);
+            return true;
+        }
+        if (!(ready.revents & POLLIN)) break;
+        uint8_t bytes[256];
+        ssize_t n = read(terminal.fd, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;
+        decode_keys(terminal.keys, bytes, uint32_t(n), queue_key);
+        // The rest of a key's sequence follows its start at once.
+        if (!decoder_waiting(terminal.keys)) return true;
+        wait = 25;
+    }
+    // The terminal hung up: no key can come any more.
+    flush_keys(terminal.keys, queue_key);
+    terminal.keyboard_gone = true;
+    return false;
+}
+
+void close() {
+    if (terminal.fd < 0) return;
+    present();
+    restore_terminal(false);
+    remove_signal_handlers();
+    ::close(terminal.fd);
+    terminal.fd = -1;
+}
+
+const Backend terminal_backend = {initial_size, is_console_stream, cells_changed, lines_scrolled,
+                                  buffer_resized, present, gather_input, close};
+
+}  // namespace
+
+const Backend* open_terminal() {
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    termios mode;
+    if (tcgetattr(fd, &mode) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    terminal.fd = fd;
+    terminal.saved_mode = mode;
+    // No echo and no line collection: the console does both. Signal keys
+    // stay, so Ctrl+C still ends the program; Enter arrives as a carriage
+    // return; Ctrl+S and Ctrl+Q are keys. Output processing stays as it was.
+    mode.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
+    mode.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    terminal.raw_mode = mode;
+    terminal.keys.count = 0;
+    terminal.keyboard_gone = false;
+    terminal.size_changed = 0;
+    terminal.resumed = 0;
+    terminal.window_top = 0;
+    terminal.shown_cursor_visible = true;
+    read_size();
+    install_signal_handlers();
+    tcsetattr(fd, TCSADRAIN, &terminal.raw_mode);
+    // A new console window is blank.
+    redraw_all();
+    terminal.all_dirty = false;
+    flush_output();
+    return &terminal_backend;
+}
+
+}  // namespace rt::platform::console

@@ -1,0 +1,64 @@
+// console_terminal.h - the state of the terminal that shows the console,
+// shared by its drawing (console_terminal.cpp) and its restoring on exit and
+// on signals (console_restore.cpp).
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <termios.h>
+
+#include "platform/console_host.h"
+#include "platform/console_keys.h"
+#include "platform/console_model.h"
+
+namespace rt::platform::console {
+
+constexpr int32_t max_terminal_lines = 1024;
+
+struct Terminal {
+    int fd = -1;               // /dev/tty, open while the console exists
+    termios saved_mode;        // the mode the terminal had, put back at the end
+    termios raw_mode;          // the mode while the console exists
+    int32_t columns, lines;    // the part of the terminal that shows the buffer
+    int32_t window_top;        // the buffer line shown on the terminal's first line
+    // What the terminal shows, line after line of `columns` cells, when
+    // shown_known; cells that differ from the model are drawn again.
+    CharInfo shown[console_cell_limit];
+    bool shown_known;
+    bool dirty[max_terminal_lines];  // terminal lines that may differ from the model
+    bool all_dirty;
+    // The terminal's colours as last set (valid when pen_known) and its
+    // cursor as last placed and shown.
+    uint16_t pen;
+    bool pen_known;
+    Coord shown_cursor;  // -1 when unknown
+    bool shown_cursor_visible;
+    int shown_shape;  // the cursor shape sent (2 block, 4 underline), 0 for the terminal's own
+    KeyDecoder keys;
+    bool keyboard_gone;  // the terminal hung up: no key can come
+    // Set by signal handlers, acted on by the next drawing.
+    volatile sig_atomic_t size_changed;
+    volatile sig_atomic_t resumed;
+};
+extern Terminal terminal;
+
+// Puts the terminal back as it was found: default colours, a visible cursor
+// of the terminal's own shape, line wrap on, the cursor on the first column
+// of the line below the last line that shows anything, and the saved mode.
+// Safe inside a signal handler: it formats into a static buffer and writes
+// with write(2).
+void restore_terminal(bool from_signal);
+
+// Puts the terminal back in raw mode after a suspension, to be redrawn.
+void resume_terminal();
+
+// Handlers for the signals that end or stop the process, installed while the
+// terminal shows the console; the previous ones come back at the end.
+void install_signal_handlers();
+void remove_signal_handlers();
+
+// Writes all of n bytes to the terminal, retrying after interruptions.
+// Safe inside a signal handler.
+void write_terminal(const char* bytes, size_t n);
+
+}  // namespace rt::platform::console

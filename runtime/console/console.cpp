@@ -1,0 +1,81 @@
+// console.cpp - the console state, making the console, the screen figures,
+// console input characters and the output mode at exit.
+#include "runtime/console/console.h"
+
+namespace rt {
+
+bool console_created = false;
+platform::ConsoleHandle output_handle = platform::invalid_console_handle;
+platform::ConsoleHandle input_handle = platform::invalid_console_handle;
+bool stdout_is_console = false;
+bool stdin_is_console = false;
+int32_t text_column = 1;
+int32_t screen_rows = 25;
+int32_t screen_columns = 80;
+int32_t line_wrap = 1;
+char line_buffer[line_buffer_size];
+int32_t line_end = 0;
+bool flush_each_write = true;
+platform::CharInfo cell_buffer[drawing_columns];
+ScreenConfig screen_config = {3, 25, 80, 0, 0, 32, 1};
+
+void console_setup() {
+    text_column = 1;
+    line_wrap = 1;
+    line_end = 0;
+    flush_each_write = true;
+    refresh_screen_config();
+}
+
+void ensure_console() {
+    if (console_created) return;
+    console_created = true;
+    platform::alloc_console();
+    output_handle = platform::get_std_handle(platform::StandardHandle::output);
+    platform::ScreenBufferInfo info;
+    stdout_is_console = platform::get_console_screen_buffer_info(output_handle, &info);
+    // Standard output goes to a file or a pipe: file number 1 keeps going
+    // there, and drawing still reaches the console.
+    if (!stdout_is_console) output_handle = platform::open_console_file("CONOUT$");
+    input_handle = platform::get_std_handle(platform::StandardHandle::input);
+    platform::InputRecord record;
+    uint32_t count;
+    stdin_is_console = platform::peek_console_input(input_handle, &record, 1, &count);
+    platform::set_console_mode(input_handle, platform::enable_processed_input | platform::enable_line_input |
+                                                 platform::enable_echo_input);
+}
+
+void refresh_screen_config() {
+    platform::ScreenBufferInfo info;
+    if (!console_created) {
+        screen_rows = 25;
+        screen_columns = 80;
+    } else if (platform::get_console_screen_buffer_info(output_handle, &info)) {
+        screen_rows = info.size.y;
+        screen_columns = info.size.x;
+    }
+    screen_config = {3, screen_rows, screen_columns, 0, 0, 32, 1};
+    text_column = 1;
+}
+
+namespace {
+// One character of console input; a line feed when the read fails.
+int32_t read_one() {
+    char c;
+    uint32_t n = 0;
+    if (!platform::read_console(input_handle, &c, 1, &n) || n == 0) return '\n';
+    return uint8_t(c);
+}
+}  // namespace
+
+int32_t read_console_char() {
+    int32_t c = read_one();
+    if (c == '\r') c = read_one();
+    return c;
+}
+
+void restore_console_mode() {
+    platform::set_console_mode(output_handle, platform::enable_processed_output | platform::enable_wrap_at_eol_output);
+}
+
+}  // namespace rt

@@ -1,0 +1,138 @@
+// console.h - the console window and text drawn on it.
+//
+// The console is made on the first operation that needs it. Text reaches
+// the screen through console_write, which keeps its own column so that it
+// can expand tabs and wrap long lines, collects the characters of a line
+// and hands each run of them to the console as one cell write, and scrolls
+// the whole buffer when a line feed reaches the bottom. Output to file
+// numbers 1 and 2 while standard output is the console, printf, object
+// printing, fatal-error reports, the line editor's echo and the pause at
+// exit all end here.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console_host.h"
+
+namespace rt {
+
+// ---------------------------------------------------------------------------
+// The console state: one per process, for the whole run.
+
+// The console exists and the handles below are valid.
+extern bool console_created;
+// The handle of every drawing, cursor and attribute call: standard output,
+// or the screen buffer opened as "CONOUT$" when standard output is redirected.
+extern platform::ConsoleHandle output_handle;
+// The standard input handle, for the keyboard.
+extern platform::ConsoleHandle input_handle;
+// Standard output is the console's screen buffer: file number 1 is drawn.
+extern bool stdout_is_console;
+// Standard input is the console's input: file number 0 reads the keyboard.
+extern bool stdin_is_console;
+
+// The column, from 1, at which the next character of console_write stands:
+// the columns used on the current line, pending characters included, plus 1.
+extern int32_t text_column;
+// The screen's lines and columns as last read by refresh_screen_config
+// (25 and 80 until set_text_rows reads the console); screen_columns is the
+// right margin for tabs and wrapping.
+extern int32_t screen_rows;
+extern int32_t screen_columns;
+// Nonzero: text running past the right margin continues on the next line;
+// zero: it is cut off until the next line break.
+extern int32_t line_wrap;
+
+// Drawing uses columns 1 to 80 of the console: a run never reaches past
+// column 80, and scrolling moves those columns only.
+constexpr int32_t drawing_columns = 80;
+
+// Characters of the current line not yet drawn; they belong at the console
+// cursor, from it rightwards.
+constexpr int32_t line_buffer_size = 200;
+extern char line_buffer[line_buffer_size];
+extern int32_t line_end;  // where the next pending character goes
+// console_write draws its pending characters before it returns; off while
+// printf or object printing collects whole lines.
+extern bool flush_each_write;
+// The cells of one drawing call: at most 80.
+extern platform::CharInfo cell_buffer[drawing_columns];
+
+// The figures that get_screen_config reports.
+struct ScreenConfig {
+    int32_t mode;      // 3, a colour text mode
+    int32_t rows;      // screen_rows at the last refresh
+    int32_t columns;   // screen_columns at the last refresh
+    int32_t x_pixels;  // 0: a text screen has no pixel size
+    int32_t y_pixels;  // 0
+    int32_t colours;   // 32
+    int32_t pages;     // 1
+};
+extern ScreenConfig screen_config;
+
+// ---------------------------------------------------------------------------
+
+// Start-up's console step, before anything is written: the state takes its
+// initial values and refresh_screen_config runs (25 by 80). No console is made.
+void console_setup();
+
+// Makes the console if it does not exist yet: the handles, the two probes
+// of whether standard output and input are the console, and the input mode
+// 7 (processed input, line input and echo) in which lines are read.
+void ensure_console();
+
+// Appends a zero-terminated text to the current screen line: tabs to the
+// next stop (columns 9, 17, ...), wrap at the right margin (or cut-off when
+// line_wrap is zero), a line feed or carriage return drawing the pending
+// text and breaking the line; every other byte is a glyph. The margin is
+// screen_columns, but never beyond column 80: a console wider than the
+// drawing geometry wraps at column 80, so no line outgrows cell_buffer or
+// line_buffer.
+void console_write(const char* text);
+
+// Collect output into whole lines (printf and object printing), then draw
+// what is pending and go back to drawing at every write.
+void hold_console_output();
+void release_console_output();
+
+// Draws count characters at the console cursor in the current attribute
+// and moves the cursor right by count. Columns past 80 cannot be shown, so
+// at most 80 cells are handed over. An empty run draws nothing.
+void write_line_segment(const char* text, int32_t count);
+
+// ch 10: the cursor goes to the first column of the next line, or the
+// buffer scrolls up one line (columns 1 to 80) when it is on the last line,
+// the new bottom line blank in the current attribute. ch 13: the cursor
+// goes to the first column. Called only once the console exists.
+void console_line_break(int32_t ch);
+
+// Lines first to last (from 1) become width blanks from column 1 in
+// attribute. Nothing happens when first > last. Called only once the
+// console exists.
+void clear_lines(int32_t first, int32_t last, int32_t width, uint16_t attribute);
+
+// Blanks the whole buffer in the current attribute; the cursor goes to
+// line 1, column 1.
+void blank_screen();
+
+// Moves the cursor to line, column (from 1) and sets text_column to column.
+// Checks nothing: the callers check the range.
+void set_cursor(int32_t line, int32_t column);
+
+// Reads the buffer size into screen_rows and screen_columns when the
+// console exists (25 and 80 otherwise), resets screen_config, and sets
+// text_column to 1.
+void refresh_screen_config();
+
+// One character of console input, 0-255, in the current input mode. A
+// carriage return is dropped and the character after it returned, so a
+// line read in line mode ends with a line feed alone. When the console
+// cannot be read (no console, or standard input is not the console) the
+// result is a line feed, the end of a line, so a caller never waits.
+int32_t read_console_char();
+
+// Sets the output mode back to processed output with wrap at end of line
+// (3). Never makes the console; without one the call simply fails.
+void restore_console_mode();
+
+}  // namespace rt

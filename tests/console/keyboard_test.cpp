@@ -1,0 +1,126 @@
+// Console input on the headless model: characters of typed lines, key tests
+// and key reads, the line editor, and reads that must not wait when no key
+// can come.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console_fixture.h"
+#include "runtime/console/console.h"
+#include "runtime/console/keyboard.h"
+
+namespace {
+
+using test::ConsoleTest;
+using rt::platform::InputRecord;
+
+uint32_t input_mode() {
+    uint32_t mode = 0;
+    EXPECT_TRUE(rt::platform::get_console_mode(rt::input_handle, &mode));
+    return mode;
+}
+
+uint32_t queued() {
+    InputRecord records[8];
+    uint32_t n = 0;
+    EXPECT_TRUE(rt::platform::peek_console_input(rt::input_handle, records, 8, &n));
+    return n;
+}
+
+TEST_F(ConsoleTest, ReadsWithoutAKeyboardReturnAtOnceAsEnter) {
+    // Headless, standard input is no console: the read fails and gives the
+    // end of a line, which is also what exit_program's pause waits for.
+    EXPECT_EQ(rt::read_console_char(), '\n');
+    rt::ensure_console();
+    EXPECT_EQ(rt::read_console_char(), '\n');
+    EXPECT_FALSE(rt::key_waiting());
+    EXPECT_EQ(rt::read_key(false), -1);
+    EXPECT_EQ(rt::read_key(true), '\n');
+    // The console input itself, with nothing typed, ends an empty line.
+    use_console_input();
+    EXPECT_EQ(rt::read_console_char(), '\n');
+    EXPECT_EQ(rt::read_key(true), '\n');
+    EXPECT_EQ(input_mode(), 7u);
+}
+
+TEST_F(ConsoleTest, ALineTypedIsEchoedAndReadEndingInALineFeed) {
+    use_console_input();
+    rt::console_write("name? ");
+    type({key('a'), key('x'), key(8, rt::platform::vk_back), key(0, rt::platform::vk_up), key('b'),
+          key('\r', rt::platform::vk_return), key('n')});
+    std::string got;
+    for (int i = 0; i < 3; ++i) got += char(rt::read_console_char());
+    EXPECT_EQ(got, "ab\n");
+    EXPECT_EQ(line(0), "name? ab");
+    EXPECT_EQ(cursor().y, 1);
+    EXPECT_EQ(cursor().x, 0);
+    // The key typed after Enter waits for the next line.
+    EXPECT_EQ(queued(), 1u);
+}
+
+TEST_F(ConsoleTest, ReadKeyWithoutWaitingTakesOnlyKeyPresses) {
+    use_console_input();
+    EXPECT_EQ(rt::read_key(false), -1);
+    EXPECT_EQ(input_mode(), 7u);
+    InputRecord mouse = {rt::platform::mouse_event, false, 0, 0, 0, 0};
+    InputRecord release = key('q');
+    release.key_down = false;
+    type({mouse, release});
+    EXPECT_EQ(rt::read_key(false), -1);
+    EXPECT_EQ(queued(), 0u);
+    type({mouse, key('x')});
+    EXPECT_TRUE(rt::key_waiting());
+    EXPECT_EQ(queued(), 1u);  // the mouse event is gone, the key stays
+    EXPECT_EQ(rt::read_key(false), 'x');
+    EXPECT_EQ(input_mode(), 7u);
+    EXPECT_EQ(line(0), "");  // no echo
+}
+
+TEST_F(ConsoleTest, ReadKeySkipsKeysWithoutACharacter) {
+    use_console_input();
+    type({key(0, rt::platform::vk_f1), key('y'), key('\r', rt::platform::vk_return)});
+    EXPECT_TRUE(rt::key_waiting());
+    EXPECT_EQ(rt::read_key(false), 'y');
+    // Enter gives a carriage return and a line feed; the read keeps the
+    // line feed.
+    EXPECT_EQ(rt::read_key(true), '\n');
+    EXPECT_EQ(queued(), 0u);
+}
+
+TEST_F(ConsoleTest, TheEditorTakesBackspaceAndReturnsTheLineEnd) {
+    use_console_input();
+    rt::console_write("> ");
+    type("abc");
+    type({key(8, rt::platform::vk_back), key('\r', rt::platform::vk_return)});
+    char buffer[79];
+    EXPECT_EQ(rt::edit_console_line(buffer), '\n');
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(line(0), "> ab");
+    EXPECT_EQ(input_mode(), 7u);
+}
+
+TEST_F(ConsoleTest, TheEditorStopsAtColumnSeventyEight) {
+    use_console_input();
+    type(std::string(80, 'k'));
+    type({key(8, rt::platform::vk_back), key('z'), key('\n')});
+    char buffer[79];
+    EXPECT_EQ(rt::edit_console_line(buffer), '\n');
+    EXPECT_EQ(std::string(buffer), std::string(77, 'k') + "z");
+    EXPECT_EQ(line(0), std::string(77, 'k') + "z");
+}
+
+TEST_F(ConsoleTest, TheEditorIgnoresCodesOutsideItsRange) {
+    use_console_input();
+    // Codes 26 to 127 are typed, Escape among them.
+    type({key(1), key(25), key(26), key(27), key(127), key(128), key(200), key('m'), key('\n')});
+    char buffer[79];
+    EXPECT_EQ(rt::edit_console_line(buffer), '\n');
+    EXPECT_EQ(std::string(buffer), "\x1a\x1b\x7fm");
+}
+
+TEST_F(ConsoleTest, WaitingForAKeyMakesTheConsole) {
+    EXPECT_EQ(rt::wait_for_key(rt::NoValue), '\n');
+    EXPECT_TRUE(rt::console_created);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The console on a real terminal (a tmux session of the test's own): text
+// drawn where the model puts it, colours, a line typed and echoed, keys read
+// without echo, scrolling, a redirected standard output, and the terminal
+// left as it was found after a normal end, a fatal error and Ctrl+C.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "console/tmux_terminal.h"
+#include "support/process.h"
+
+namespace {
+
+using test::TmuxTerminal;
+
+#define REQUIRE_TMUX()                                                                     \
+    if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)"
+
+// A shell line that runs the demo with mode in the terminal and then shows
+// how it ended, keeping the terminal's mode before and after in files.
+std::string demo(const std::string& mode, const std::string& before = "", const std::string& after = "") {
+    return before + "stty -g > mode.before; " + test::test_program("console_demo") + " " + mode + after +
+           "; echo rc=$?; stty -g > mode.after; exec sleep 600";
+}
+
+// The terminal is back as it was found: its mode, the shell's line in the
+// terminal's own colours on the line below the program's last one, and a
+// visible cursor.
+void expect_restored(TmuxTerminal& terminal, const test::TempDir& dir, int rc_line, const std::string& rc) {
+    ASSERT_TRUE(terminal.wait_for(rc)) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen(), coloured = terminal.screen(true);
+    ASSERT_GT(int(shown.size()), rc_line);
+    EXPECT_EQ(shown[rc_line], rc) << testing::PrintToString(shown);
+    for (int code : test::colours_before(coloured[rc_line], rc))
+        EXPECT_TRUE(code == 0 || code == 39 || code == 49) << code;
+    TmuxTerminal::Cursor c = terminal.cursor();
+    EXPECT_TRUE(c.visible);
+    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.y, rc_line + 1);
+    std::string before = test::read_file(dir.file("mode.before"));
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(test::read_file(dir.file("mode.after")), before);
+}
+
+TEST(Terminal, DrawsTextReadsLinesAndKeysAndRestoresTheTerminal) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(demo("draw"), 100, 25, dir.path());
+    ASSERT_TRUE(terminal.wait_for("type a line:")) << testing::PrintToString(terminal.screen());
+    terminal.type("hello");
+    terminal.press({"BSpace"});
+    terminal.type("p");
+    terminal.press({"Enter"});
+    ASSERT_TRUE(terminal.wait_for("press keys")) << testing::PrintToString(terminal.screen());
+    terminal.type("x");
+    terminal.press({"Up"});  // no character: skipped by the key read
+    terminal.type("y");
+    ASSERT_TRUE(terminal.wait_for("keys:")) << testing::PrintToString(terminal.screen());
+    expect_restored(terminal, dir, 12, "rc=0");
+    std::vector<std::string> shown = terminal.screen();
+    std::vector<std::string> expected = {
+        std::string(80, 'w'),
+        std::string(10, 'w'),
+        "plain line",
+        "colour back",
+        "a       b",
+        "glyphs \u2022\u25d8 end",
+        "type a line: hellp",  // the echo, edited
+        "line=[hellp]",        // what read_console_char gave, up to the line feed
+        "no key: -1",
+        "press keys",  // the keys were not echoed
+        "keys: 120 121",
+        "last",
+    };
+    shown.resize(expected.size());
+    EXPECT_EQ(shown, expected);
+    std::string coloured = terminal.screen(true)[3];
+    std::set<int> codes = test::colours_before(coloured, "colour");
+    EXPECT_TRUE(codes.count(93) && codes.count(44)) << testing::PrintToString(coloured);  // bright yellow on blue
+    EXPECT_FALSE(test::colours_before(coloured, " back").count(44)) << testing::PrintToString(coloured);
+}
+
+TEST(Terminal, AFatalErrorWaitsForEnterAndRestoresTheTerminal) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(demo("fatal"), 80, 25, dir.path());
+    ASSERT_TRUE(terminal.wait_for("Press Enter...")) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen();
+    shown.resize(8);
+    EXPECT_EQ(shown, (std::vector<std::string>{"before", "", "Fatal run-time error:", "boom", "", "", "",
+                                               "Press Enter..."}));
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nboom\n");
+    // With a keyboard the pause waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(test::file_exists(dir.file("mode.after")));
+    terminal.press({"Enter"});
+    expect_restored(terminal, dir, 8, "rc=1");
+}
+
+TEST(Terminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    // The shell catches the interrupt for itself, so it lives on to show
+    // the program's end; the program still gets the default action.
+    TmuxTerminal terminal(demo("wait", "trap : INT; "), 80, 25, dir.path());
+    ASSERT_TRUE(terminal.wait_for("waiting")) << testing::PrintToString(terminal.screen());
+    terminal.press({"C-c"});
+    expect_restored(terminal, dir, 1, "rc=130");
+}
+
+TEST(Terminal, LinesScrollUpAtTheBottom) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(demo("scroll"), 80, 10, dir.path());
+    ASSERT_TRUE(terminal.wait_for("rc=0")) << testing::PrintToString(terminal.screen());
+    // Lines 22 to 30 filled the terminal above its empty last line; the
+    // shell's line went there and scrolled the terminal once more.
+    std::vector<std::string> shown = terminal.screen();
+    shown.resize(9);
+    std::vector<std::string> expected;
+    for (int i = 23; i <= 30; ++i) expected.push_back("line " + std::to_string(i));
+    expected.push_back("rc=0");
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(Terminal, ShowsWhatTheModelHoldsAfterRandomDrawing) {
+    REQUIRE_TMUX();
+    for (const char* seed : {"1", "2", "3"}) {
+        test::TempDir dir;
+        TmuxTerminal terminal(demo(std::string("random ") + seed), 80, 20, dir.path());
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!test::file_exists(dir.file("model.txt")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<std::string> model;
+        std::stringstream text(test::read_file(dir.file("model.txt")));
+        for (std::string line; std::getline(text, line);) model.push_back(line);
+        ASSERT_EQ(model.size(), 20u) << "seed " << seed;
+        std::vector<std::string> shown = terminal.screen();
+        shown.resize(20);
+        EXPECT_EQ(shown, model) << "seed " << seed;
+        terminal.type("k");
+        EXPECT_TRUE(terminal.wait_for("rc=0")) << "seed " << seed;
+    }
+}
+
+TEST(Terminal, ARedirectedStandardOutputKeepsItsStream) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(demo("redirect", "", " > out.txt"), 80, 25, dir.path());
+    ASSERT_TRUE(terminal.wait_for("rc=0")) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen();
+    shown.resize(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"drawn on the console", "stdout 0 stdin 1", "rc=0"}));
+    EXPECT_EQ(test::read_file(dir.file("out.txt")), "to the stream\n");
+}
+
+}  // namespace

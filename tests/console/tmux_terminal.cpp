@@ -1,0 +1,98 @@
+// tmux_terminal.cpp - driving a detached tmux session.
+#include "console/tmux_terminal.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/process.h"
+
+namespace test {
+
+std::string TmuxTerminal::program() {
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        std::string candidate = directory + "/tmux";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+namespace {
+int session_number = 0;
+}
+
+TmuxTerminal::TmuxTerminal(const std::string& command, int columns, int lines, const std::string& cwd) {
+    socket_ = cwd + "/tmux-" + std::to_string(getpid()) + "-" + std::to_string(++session_number);
+    tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(columns), "-y", std::to_string(lines), "-c", cwd,
+          command});
+}
+
+TmuxTerminal::~TmuxTerminal() { tmux({"kill-server"}); }
+
+std::string TmuxTerminal::tmux(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {program(), "-S", socket_, "-f", "/dev/null"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_process(argv, "", "", true).out;
+}
+
+void TmuxTerminal::type(const std::string& text) { tmux({"send-keys", "-t", "t", "-l", text}); }
+
+void TmuxTerminal::press(const std::vector<std::string>& keys) {
+    std::vector<std::string> arguments = {"send-keys", "-t", "t"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    tmux(arguments);
+}
+
+std::vector<std::string> TmuxTerminal::screen(bool escapes) {
+    std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "t"};
+    if (escapes) arguments.push_back("-e");
+    std::stringstream text(tmux(arguments));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        if (!escapes) line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool TmuxTerminal::wait_for(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& line : screen())
+            if (line.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TmuxTerminal::Cursor TmuxTerminal::cursor() {
+    std::stringstream text(tmux({"display-message", "-p", "-t", "t", "#{cursor_x} #{cursor_y} #{cursor_flag}"}));
+    Cursor c{-1, -1, false};
+    int visible = 0;
+    text >> c.x >> c.y >> visible;
+    c.visible = visible != 0;
+    return c;
+}
+
+std::set<int> colours_before(const std::string& line, const std::string& text) {
+    std::set<int> codes;
+    size_t at = line.find(text);
+    if (at == std::string::npos) return codes;
+    // The sequences right in front of the text, back to the first that is not one.
+    while (at > 0 && line[at - 1] == 'm') {
+        size_t start = line.rfind("\x1b[", at - 1);
+        if (start == std::string::npos) break;
+        std::stringstream parameters(line.substr(start + 2, at - 1 - (start + 2)));
+        for (std::string p; std::getline(parameters, p, ';');) codes.insert(p.empty() ? 0 : std::atoi(p.c_str()));
+        at = start;
+    }
+    return codes;
+}
+
+}  // namespace test

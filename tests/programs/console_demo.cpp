@@ -1,0 +1,132 @@
+// console_demo.cpp - a program that uses the console the way the terminal
+// tests look at it: "draw" shows text, colours and glyphs, reads a line and
+// keys, and ends with colours set and the cursor hidden; "fatal" ends in a
+// fatal error; "wait" waits for keys until a signal ends it; "redirect"
+// draws while standard output goes elsewhere; "scroll" writes more lines
+// than the terminal has; "random SEED" draws, scrolls, fills and moves at
+// random, then writes what the model holds to model.txt and waits for a key.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace {
+
+rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
+
+void set_attribute(uint16_t attribute) { rt::platform::set_console_text_attribute(rt::output_handle, attribute); }
+
+void draw() {
+    rt::console_write((std::string(90, 'w') + "\n").c_str());  // wraps at column 80 on a wider terminal
+    rt::console_write("plain line\n");
+    set_attribute(0x1E);  // bright yellow on blue
+    rt::console_write("colour");
+    set_attribute(0x07);
+    rt::console_write(" back\n");
+    rt::console_write("a\tb\n");
+    rt::console_write("glyphs \x07\x08 end\n");
+    rt::console_write("type a line: ");
+    std::string line;
+    for (int32_t c; (c = rt::read_console_char()) != '\n';) line += char(c);
+    rt::console_write(("line=[" + line + "]\n").c_str());
+    char text[64];
+    std::snprintf(text, sizeof text, "no key: %d\n", rt::read_key(false));
+    rt::console_write(text);
+    rt::console_write("press keys\n");
+    int32_t first = rt::read_key(true);
+    int32_t second = rt::read_key(true);
+    std::snprintf(text, sizeof text, "keys: %d %d\n", first, second);
+    rt::console_write(text);
+    rt::platform::CursorInfo hidden = {25, false};
+    rt::platform::set_console_cursor_info(rt::output_handle, &hidden);
+    set_attribute(0x4F);  // white on red, left set at exit
+    rt::console_write("last");
+}
+
+void draw_at_random(unsigned seed) {
+    namespace p = rt::platform;
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    p::ScreenBufferInfo info;
+    p::get_console_screen_buffer_info(rt::output_handle, &info);
+    int width = info.size.x, height = info.size.y;
+    const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789     \t\n\r";
+    for (int step = 0; step < 400; ++step) {
+        switch (below(6)) {
+            case 0:
+            case 1: {
+                std::string text;
+                for (int n = below(120); n > 0; --n) text += alphabet[below(int(sizeof alphabet) - 1)];
+                rt::console_write(text.c_str());
+                break;
+            }
+            case 2: set_attribute(uint16_t(below(256))); break;
+            case 3: {
+                p::SmallRect r;
+                r.left = below(width + 4) - 2;
+                r.top = below(height + 4) - 2;
+                r.right = r.left + below(width);
+                r.bottom = r.top + below(height);
+                p::CharInfo fill = {uint8_t('A' + below(26)), uint16_t(below(256))};
+                p::Coord to = {below(3) == 0 ? below(width) - 2 : r.left, r.top + below(9) - 4};
+                p::scroll_console_screen_buffer(rt::output_handle, &r, below(2) ? &r : nullptr, to, &fill);
+                break;
+            }
+            case 4: {
+                uint32_t n;
+                p::fill_console_output_character(rt::output_handle, uint8_t('A' + below(26)), uint32_t(below(200)),
+                                                 {below(width), below(height)}, &n);
+                break;
+            }
+            case 5: rt::set_cursor(1 + below(height), 1 + below(width)); break;
+        }
+    }
+    std::vector<p::CharInfo> cells(size_t(width * height));
+    p::SmallRect all = {0, 0, width - 1, height - 1};
+    p::read_console_output(rt::output_handle, cells.data(), info.size, {0, 0}, &all);
+    std::ofstream model("model.txt.part");
+    for (int y = 0; y < height; ++y) {
+        std::string line;
+        for (int x = 0; x < width; ++x) line += char(cells[size_t(y * width + x)].character);
+        model << line.substr(0, line.find_last_not_of(' ') + 1) << "\n";
+    }
+    model.close();
+    std::rename("model.txt.part", "model.txt");
+    rt::read_key(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rt::runtime_startup(routine_table, 1000);
+    std::string mode = argc > 1 ? argv[1] : "draw";
+    rt::ensure_console();
+    if (mode == "draw") {
+        draw();
+    } else if (mode == "fatal") {
+        rt::console_write("before\n");
+        set_attribute(0x1E);
+        rt::fatal_error("boom");
+    } else if (mode == "redirect") {
+        rt::console_write("drawn on the console\n");
+        std::printf("to the stream\n");
+        std::fflush(stdout);
+        char text[64];
+        std::snprintf(text, sizeof text, "stdout %d stdin %d\n", rt::stdout_is_console, rt::stdin_is_console);
+        rt::console_write(text);
+    } else if (mode == "scroll") {
+        for (int i = 1; i <= 30; ++i) rt::console_write(("line " + std::to_string(i) + "\n").c_str());
+    } else if (mode == "random") {
+        draw_at_random(unsigned(std::strtoul(argc > 2 ? argv[2] : "1", nullptr, 10)));
+    } else if (mode == "wait") {
+        set_attribute(0x2F);
+        rt::console_write("waiting");
+        for (;;) rt::read_key(true);
+    }
+    rt::exit_program(0);
+}

@@ -1,0 +1,72 @@
+// lifecycle_demo.cpp - a program that ends the ways the lifecycle tests look
+// at: a fatal error (plain, after held output, under another error-file
+// name, after a traced line, with a long name in the message, out of
+// memory), exit_program with a code, and a number of traced lines.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace {
+
+rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
+
+// Bytes of address space the process has now.
+unsigned long address_space() {
+    unsigned long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages * 4096;
+}
+
+[[noreturn]] void run_out_of_memory() {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = address_space() + (64ul << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
+    for (;;) rt::storage_alloc(1u << 20);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rt::runtime_startup(routine_table, 1000);
+    std::string mode = argc > 1 ? argv[1] : "";
+    auto argument = [&](int i) { return i < argc ? argv[i] : ""; };
+    if (mode == "fatal") rt::fatal_error(argument(2));
+    if (mode == "held") {
+        rt::hold_console_output();
+        rt::console_write("pending");
+        rt::fatal_error(argument(2));
+    }
+    if (mode == "renamed") {
+        // As the crash-file service does it: a heap block of its own.
+        std::free(rt::error_file_name);
+        rt::error_file_name = strdup(argument(2));
+        rt::fatal_error(argument(3));
+    }
+    if (mode == "traced") {
+        rt::trace_line(argument(2));
+        rt::fatal_error(argument(3));
+    }
+    if (mode == "named") {
+        std::string name(std::strtoul(argument(2), nullptr, 10), 'n');
+        rt::named_integer_argument(name.c_str(), rt::new_string("x"));
+    }
+    if (mode == "out-of-memory") run_out_of_memory();
+    if (mode == "exit") rt::exit_program(int32_t(std::strtol(argument(2), nullptr, 10)));
+    if (mode == "trace") {
+        rt::trace_enabled = true;
+        long count = std::strtol(argument(2), nullptr, 10);
+        for (long i = 1; i <= count; ++i) {
+            std::string text = argc > 3 ? std::string(argument(3)) : "line " + std::to_string(i);
+            rt::trace_line(strdup(text.c_str()));
+        }
+    }
+    rt::exit_program(0);
+}
