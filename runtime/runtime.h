@@ -19,6 +19,8 @@
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/lifecycle/trace.h"
+#include "runtime/operators/dispatch.h"
+#include "runtime/operators/math_errors.h"
 #include "runtime/sequences/building.h"
 #include "runtime/sequences/character_codes.h"
 #include "runtime/sequences/comparison.h"

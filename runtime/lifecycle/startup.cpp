@@ -7,6 +7,7 @@
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
 #include "runtime/lifecycle/clock.h"
+#include "runtime/operators/random.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -27,6 +28,7 @@ void runtime_startup(RoutineEntry* table, int32_t rate) {
     clock_rate = rate;
     console_setup();
     storage_setup();
+    seed_random_from_clock();
     setup_file_table();
     set_default_error_file_name();
 }

@@ -1,0 +1,25 @@
+// math_errors.cpp - the kind words of the math error message.
+#include "runtime/operators/math_errors.h"
+
+#include <cstdio>
+
+#include "runtime/lifecycle/fatal_error.h"
+
+namespace rt {
+
+void report_math_error(const MathError* error) {
+    const char* kind;
+    switch (error->kind) {
+    case math_domain: kind = "domain"; break;
+    case math_singularity: kind = "singularity"; break;
+    case math_overflow: kind = "overflow"; break;
+    case math_underflow: kind = "underflow"; break;
+    case math_total_loss:
+    case math_partial_loss: kind = "loss of significance"; break;
+    default: kind = "internal"; break;
+    }
+    std::snprintf(message_buffer, sizeof message_buffer, "math function %s error", kind);
+    fatal_error(message_buffer);
+}
+
+}  // namespace rt

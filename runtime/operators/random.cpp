@@ -1,0 +1,70 @@
+// random.cpp - the combined generator and its seeds.
+#include "runtime/operators/random.h"
+
+#include <ctime>
+
+#include "runtime/lifecycle/fatal_error.h"
+
+namespace rt {
+
+int32_t random_state_1 = 0;
+int32_t random_state_2 = 0;
+int32_t random_seed_set = 0;
+
+namespace {
+
+// One step of s = (multiplier * s) mod modulus by Schrage's method, with
+// modulus = multiplier * quotient + remainder_term. The sums are formed in
+// unsigned arithmetic so that a state the program chose (which may be
+// negative) wraps instead of overflowing.
+int32_t schrage_step(int32_t s, int32_t multiplier, int32_t quotient, int32_t remainder_term, int32_t modulus) {
+    int32_t q = s / quotient;
+    int32_t r = s - q * quotient;
+    int32_t u = multiplier * r;
+    int32_t v = remainder_term * q;
+    uint32_t difference = uint32_t(u) - uint32_t(v);
+    return v < u ? int32_t(difference) : int32_t(difference + uint32_t(modulus));
+}
+
+}  // namespace
+
+void seed_random_from_clock() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    random_state_2 = local.tm_yday * 100 + local.tm_min * 60 + local.tm_sec;
+    if (random_state_1 == 0) random_state_1 = 1;
+    if (random_state_2 == 0) random_state_2 = 1;
+}
+
+Object set_random_seed(Object x) {
+    uint32_t s = uint32_t(integer_argument(x));
+    random_state_1 = int32_t(s + 1);
+    random_state_2 = int32_t(~s + 999);  // 998 - s
+    random_seed_set = 1;
+    if (random_state_1 == 0) random_state_1 = 1;
+    if (random_state_2 == 0) random_state_2 = 1;
+    return 1;
+}
+
+uint32_t next_random() {
+    if (random_state_1 == 0 || random_state_2 == 0) {
+        if (random_seed_set == 1) {
+            random_state_1 = 123456;
+            random_state_2 = 9999;
+        } else {
+            seed_random_from_clock();
+        }
+    }
+    random_state_1 = schrage_step(random_state_1, 40014, 53668, 12211, 2147483563);
+    random_state_2 = schrage_step(random_state_2, 40692, 52774, 3791, 2147483399);
+    return ((uint32_t(random_state_1) << 1) & 0xFFFF0000u) | ((uint32_t(random_state_2) >> 14) & 0xFFFFu);
+}
+
+Object rand_integer(Object a, Object) { return Object(next_random() % uint32_t(a) + 1); }
+
+Object rand_double(const double* a, const double*) {
+    return Object(next_random() % uint32_t(truncate_to_int32(*a)) + 1);
+}
+
+}  // namespace rt

@@ -1,0 +1,118 @@
+// The quick floor and fmod against the C library's, bit for bit, over random
+// values across the whole range and every awkward kind of double.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "runtime/operators/fast_math.h"
+
+namespace {
+
+uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
+
+// Doubles of every kind: a spread of random bit patterns (so every exponent,
+// subnormals, infinities and NaNs), random values of moderate size with
+// fractions, integers, and the edges by name.
+std::vector<double> sample_doubles() {
+    std::vector<double> v = {0.0,
+                             -0.0,
+                             0.5,
+                             -0.5,
+                             0.49999999999999994,
+                             -0.49999999999999994,
+                             1.0,
+                             -1.0,
+                             1.5,
+                             -1.5,
+                             2.5,
+                             -2.5,
+                             4294967295.0,
+                             4294967296.0,
+                             4294967297.0,
+                             -4294967296.0,
+                             84941944608.0,
+                             2147483647.5,
+                             2147483648.5,
+                             4503599627370495.5,
+                             -4503599627370495.5,
+                             4503599627370496.0,
+                             4503599627370497.0,
+                             9007199254740992.0,
+                             9007199254740993.0 * 3,
+                             -9007199254740994.0,
+                             1e300,
+                             -1e300,
+                             DBL_MAX,
+                             -DBL_MAX,
+                             DBL_MIN,
+                             -DBL_MIN,
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::denorm_min(),
+                             std::bit_cast<double>(uint64_t(0x000FFFFFFFFFFFFF)),
+                             std::bit_cast<double>(uint64_t(0x800FFFFFFFFFFFFF)),
+                             INFINITY,
+                             -INFINITY,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::signaling_NaN(),
+                             std::bit_cast<double>(uint64_t(0xFFF0000000000001))};
+    std::mt19937_64 random(20240613);
+    for (int k = 0; k < 60000; ++k) v.push_back(std::bit_cast<double>(random()));
+    std::uniform_real_distribution<double> moderate(-1e12, 1e12);
+    std::uniform_real_distribution<double> small(-8.0, 8.0);
+    for (int k = 0; k < 60000; ++k) v.push_back(moderate(random));
+    for (int k = 0; k < 20000; ++k) v.push_back(small(random));
+    for (int k = 0; k < 20000; ++k) v.push_back(double(int64_t(random() >> (k % 40))) * (k % 2 ? 1 : -1));
+    // Around 2^52 and 2^53, where the quick paths hand over.
+    for (int k = -2000; k < 2000; ++k) {
+        v.push_back(4503599627370496.0 + k * 0.5);
+        v.push_back(-4503599627370496.0 - k * 0.5);
+        v.push_back(9007199254740992.0 + k * 2.0);
+    }
+    return v;
+}
+
+TEST(FastMath, FloorMatchesTheLibraryBitForBit) {
+    for (double a : sample_doubles()) {
+        double fast = rt::fast_floor(a), library = rt::library_floor(a);
+        if (bits(fast) != bits(library)) {
+            FAIL() << std::hexfloat << "floor(" << a << "): " << fast << " not " << library;
+        }
+    }
+}
+
+TEST(FastMath, FmodMatchesTheLibraryBitForBit) {
+    std::vector<double> a_values = sample_doubles();
+    // The divisor that matters most, every power of two (normal and
+    // subnormal, either sign), and divisors that are not powers of two.
+    std::vector<double> divisors = {4294967296.0, -4294967296.0, 3.0, 1.5, -0.75, 4294967295.0, DBL_MAX,
+                                    INFINITY, std::numeric_limits<double>::quiet_NaN()};
+    for (int k = -1074; k <= 1023; k += (k > -8 && k < 72) ? 1 : 29) {
+        divisors.push_back(std::ldexp(1.0, k));
+        divisors.push_back(-std::ldexp(1.0, k));
+    }
+    divisors.push_back(std::ldexp(1.0, 1023));
+    divisors.push_back(std::ldexp(1.0, 1022));
+    divisors.push_back(std::ldexp(1.0, -1022));
+    divisors.push_back(std::ldexp(1.0, -1023));
+    std::mt19937_64 random(7);
+    for (double b : divisors) {
+        // The whole sample for 2^32; a random share for the other divisors
+        // keeps the x87 reference loop within seconds.
+        bool every = b == 4294967296.0;
+        for (double a : a_values) {
+            if (!every && random() % 16 != 0) continue;
+            double fast = rt::fast_fmod(a, b), library = rt::library_fmod(a, b);
+            if (bits(fast) != bits(library)) {
+                FAIL() << std::hexfloat << "fmod(" << a << ", " << b << "): " << fast << " not " << library;
+            }
+        }
+    }
+}
+
+}  // namespace
