@@ -41,6 +41,7 @@ Outcome in_child(Body body) {
         dup2(err_pipe[1], 2);
         close(err_pipe[0]);
         close(err_pipe[1]);
+        test::fresh_console();
         test::send_error_file_nowhere();
         body();
         _exit(0);

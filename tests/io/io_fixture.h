@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/console_host.h"
+#include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
 #include "runtime/values/object.h"
 #include "support/process.h"
@@ -21,6 +23,16 @@ inline void fresh_files() {
         if (rt::file_table[n].mode_bits != 0) std::fclose(rt::file_table[n].stream);
     fresh_storage();
     rt::setup_file_table();
+}
+
+// No console, as at start-up: the next output makes a fresh headless one,
+// which writes to the standard error of that moment.
+inline void fresh_console() {
+    rt::platform::free_console();
+    rt::console_created = false;
+    rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
+    rt::stdout_is_console = rt::stdin_is_console = false;
+    rt::console_setup();
 }
 
 // A death test's child runs the test from its start and never returns from
