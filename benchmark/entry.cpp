@@ -3,6 +3,8 @@
 // main stands in for the system's start-up code of a Win32 program: it hands
 // the module instance and the command-line text after the program's name to
 // the program entry, which never returns.
+#include "benchmark/driver.h"
+#include "benchmark/literals.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -17,8 +19,9 @@ rt::RoutineEntry routine_table[] = {
     char** vector = rt::split_command_line(command_line, count);
     rt::module_instance = instance;
     rt::runtime_startup(routine_table, 1000);
+    program::build_literal_table();
     rt::store_arguments(count, vector);
-    rt::exit_program(0);
+    program::program_body();
 }
 
 }  // namespace
