@@ -20,30 +20,9 @@ using test::TmuxTerminal;
 #define REQUIRE_TMUX()                                                                     \
     if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)"
 
-// A shell line that runs the demo with mode in the terminal and then shows
-// how it ended, keeping the terminal's mode before and after in files.
+// A shell line that runs the demo with mode in the terminal.
 std::string demo(const std::string& mode, const std::string& before = "", const std::string& after = "") {
-    return before + "stty -g > mode.before; " + test::test_program("console_demo") + " " + mode + after +
-           "; echo rc=$?; stty -g > mode.after; exec sleep 600";
-}
-
-// The terminal is back as it was found: its mode, the shell's line in the
-// terminal's own colours on the line below the program's last one, and a
-// visible cursor.
-void expect_restored(TmuxTerminal& terminal, const test::TempDir& dir, int rc_line, const std::string& rc) {
-    ASSERT_TRUE(terminal.wait_for(rc)) << testing::PrintToString(terminal.screen());
-    std::vector<std::string> shown = terminal.screen(), coloured = terminal.screen(true);
-    ASSERT_GT(int(shown.size()), rc_line);
-    EXPECT_EQ(shown[rc_line], rc) << testing::PrintToString(shown);
-    for (int code : test::colours_before(coloured[rc_line], rc))
-        EXPECT_TRUE(code == 0 || code == 39 || code == 49) << code;
-    TmuxTerminal::Cursor c = terminal.cursor();
-    EXPECT_TRUE(c.visible);
-    EXPECT_EQ(c.x, 0);
-    EXPECT_EQ(c.y, rc_line + 1);
-    std::string before = test::read_file(dir.file("mode.before"));
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(test::read_file(dir.file("mode.after")), before);
+    return test::run_keeping_mode(test::test_program("console_demo") + " " + mode, before, after);
 }
 
 TEST(Terminal, DrawsTextReadsLinesAndKeysAndRestoresTheTerminal) {
@@ -60,7 +39,7 @@ TEST(Terminal, DrawsTextReadsLinesAndKeysAndRestoresTheTerminal) {
     terminal.press({"Up"});  // no character: skipped by the key read
     terminal.type("y");
     ASSERT_TRUE(terminal.wait_for("keys:")) << testing::PrintToString(terminal.screen());
-    expect_restored(terminal, dir, 12, "rc=0");
+    test::expect_terminal_restored(terminal, dir, 12, "rc=0");
     std::vector<std::string> shown = terminal.screen();
     std::vector<std::string> expected = {
         std::string(80, 'w'),
@@ -98,7 +77,7 @@ TEST(Terminal, AFatalErrorWaitsForEnterAndRestoresTheTerminal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(test::file_exists(dir.file("mode.after")));
     terminal.press({"Enter"});
-    expect_restored(terminal, dir, 8, "rc=1");
+    test::expect_terminal_restored(terminal, dir, 8, "rc=1");
 }
 
 TEST(Terminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
@@ -109,7 +88,7 @@ TEST(Terminal, CtrlCEndsTheProgramAndRestoresTheTerminal) {
     TmuxTerminal terminal(demo("wait", "trap : INT; "), 80, 25, dir.path());
     ASSERT_TRUE(terminal.wait_for("waiting")) << testing::PrintToString(terminal.screen());
     terminal.press({"C-c"});
-    expect_restored(terminal, dir, 1, "rc=130");
+    test::expect_terminal_restored(terminal, dir, 1, "rc=130");
 }
 
 TEST(Terminal, LinesScrollUpAtTheBottom) {

@@ -1,6 +1,8 @@
 // tmux_terminal.cpp - driving a detached tmux session.
 #include "console/tmux_terminal.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -93,6 +95,25 @@ std::set<int> colours_before(const std::string& line, const std::string& text) {
         at = start;
     }
     return codes;
+}
+
+std::string run_keeping_mode(const std::string& command, const std::string& before, const std::string& after) {
+    return before + "stty -g > mode.before; " + command + after + "; echo rc=$?; stty -g > mode.after; exec sleep 600";
+}
+
+void expect_terminal_restored(TmuxTerminal& terminal, const TempDir& dir, int rc_line, const std::string& rc) {
+    ASSERT_TRUE(terminal.wait_for(rc)) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen(), coloured = terminal.screen(true);
+    ASSERT_GT(int(shown.size()), rc_line);
+    EXPECT_EQ(shown[rc_line], rc) << testing::PrintToString(shown);
+    for (int code : colours_before(coloured[rc_line], rc)) EXPECT_TRUE(code == 0 || code == 39 || code == 49) << code;
+    TmuxTerminal::Cursor c = terminal.cursor();
+    EXPECT_TRUE(c.visible);
+    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.y, rc_line + 1);
+    std::string mode_before = read_file(dir.file("mode.before"));
+    EXPECT_FALSE(mode_before.empty());
+    EXPECT_EQ(read_file(dir.file("mode.after")), mode_before);
 }
 
 }  // namespace test

@@ -47,4 +47,19 @@ private:
 // The SGR parameters that a line of screen(true) sets right before text.
 std::set<int> colours_before(const std::string& line, const std::string& text);
 
+class TempDir;
+
+// A shell line for a TmuxTerminal that runs command (after the shell text
+// before, with after appended) and then shows how it ended with "rc=N",
+// keeping the terminal's mode before and after in mode.before and
+// mode.after of the working directory.
+std::string run_keeping_mode(const std::string& command, const std::string& before = "",
+                             const std::string& after = "");
+
+// The terminal is back as it was found after run_keeping_mode's command: its
+// mode, the shell's "rc=N" line in the terminal's own colours on line
+// rc_line (from 0), right below the program's last one, and a visible
+// cursor on the line after it. Adds test failures where it is not.
+void expect_terminal_restored(TmuxTerminal& terminal, const TempDir& dir, int rc_line, const std::string& rc);
+
 }  // namespace test
