@@ -28,16 +28,6 @@ const rt::platform::Heap counting_heap = {counted_allocate, counted_release, cou
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-void one_iteration() {
-    using namespace program;
-    rt::add_reference(block);
-    rt::add_reference(key);
-    assign(first_result, encipher_block(block, key));
-    rt::add_reference(first_result);
-    rt::add_reference(key);
-    assign(second_result, decipher_block(first_result, key));
-}
-
 rt::Object integers(std::initializer_list<int32_t> elements) {
     rt::SequenceBlock* s = rt::new_sequence(int32_t(elements.size()));
     int32_t i = 0;
@@ -56,11 +46,11 @@ int main() {
     program::assign(program::key, integers({7, 5, 9, 8}));
 
     Counts before = counts;
-    one_iteration();
+    program::cipher_iteration();
     Counts first = counts;
-    one_iteration();
+    program::cipher_iteration();
     Counts second = counts;
-    for (int i = 3; i <= program::iteration_count; ++i) one_iteration();
+    for (int i = 3; i <= program::iteration_count; ++i) program::cipher_iteration();
     Counts rest = counts;
 
     auto show = [](const char* what, const Counts& from, const Counts& to) {

@@ -39,6 +39,15 @@ Object new_integer_sequence(std::initializer_list<int32_t> elements) {
 
 }  // namespace
 
+void cipher_iteration() {
+    rt::add_reference(block);
+    rt::add_reference(key);
+    assign(first_result, encipher_block(block, key));
+    rt::add_reference(first_result);
+    rt::add_reference(key);
+    assign(second_result, decipher_block(first_result, key));
+}
+
 Object prompt_for_line(Object prompt) {
     Object answer = 0;
     Object result = 0;
@@ -83,14 +92,7 @@ void program_body() {
     assign(loop_overhead, rt::new_double(rt::double_value(end_time) - rt::double_value(start_time)));
 
     assign(start_time, rt::new_double(rt::elapsed_seconds()));
-    for (int32_t i = 1; i <= iteration_count; ++i) {
-        rt::add_reference(block);
-        rt::add_reference(key);
-        assign(first_result, encipher_block(block, key));
-        rt::add_reference(first_result);
-        rt::add_reference(key);
-        assign(second_result, decipher_block(first_result, key));
-    }
+    for (int32_t i = 1; i <= iteration_count; ++i) cipher_iteration();
     Object stop_time = rt::new_double(rt::elapsed_seconds());
     Object raw_time = rt::new_double(rt::double_value(stop_time) - rt::double_value(start_time));
     rt::release_object(stop_time);

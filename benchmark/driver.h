@@ -18,6 +18,11 @@ extern Object start_time, loop_overhead, net_time;
 // with "-+.#", and the two escape tables. The benchmark never reads them.
 extern Object digits, hexadecimal_digits, number_characters, escape_letter_table, escaped_character_table;
 
+// One step of the measured loop: first_result = encipher_block(block, key),
+// second_result = decipher_block(first_result, key), each argument counted
+// for the call and each variable's previous result released after.
+void cipher_iteration();
+
 // Writes prompt to file 1, reads one line from file 0 and returns it
 // without its last character ("" when no line could be read). A translated
 // routine: owns prompt.

@@ -32,17 +32,6 @@ char* append(char* p, const char* text) {
     return p + n;
 }
 
-char* append_number(char* p, uint32_t n) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (count > 0) *p++ = digits[--count];
-    return p;
-}
-
 // The last terminal line that shows anything but blanks in the terminal's
 // colours; -1 when all are blank.
 int32_t last_used_line() {
@@ -70,7 +59,7 @@ void restore_terminal(bool from_signal) {
     // it overwrites nothing; below the last line the terminal scrolls.
     int32_t line = last_used_line() + 1;
     p = append(p, "\x1b[");
-    p = append_number(p, uint32_t(line < terminal.lines ? line + 1 : terminal.lines));
+    p = append_decimal(p, uint32_t(line < terminal.lines ? line + 1 : terminal.lines));
     p = append(p, ";1H");
     if (line >= terminal.lines) p = append(p, "\r\n");
     write_terminal(text, size_t(p - text));
@@ -153,6 +142,17 @@ void remove_signal_handlers() {
         --previous_count;
         sigaction(previous[previous_count].number, &previous[previous_count].action, nullptr);
     }
+}
+
+char* append_decimal(char* p, uint32_t n) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) *p++ = digits[--count];
+    return p;
 }
 
 }  // namespace rt::platform::console

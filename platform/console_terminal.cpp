@@ -45,15 +45,8 @@ void put(const char* bytes, size_t n) {
 void put(const char* text) { put(text, std::strlen(text)); }
 
 void put_number(uint32_t n) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
     char text[10];
-    for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
-    put(text, size_t(count));
+    put(text, size_t(append_decimal(text, n) - text));
 }
 
 // Moves the terminal's cursor to cell (x, y) of the terminal, from 0.

@@ -61,4 +61,8 @@ void remove_signal_handlers();
 // Safe inside a signal handler.
 void write_terminal(const char* bytes, size_t n);
 
+// Writes n in decimal at p and returns the end, for the numbers of control
+// sequences. Safe inside a signal handler, where snprintf is not.
+char* append_decimal(char* p, uint32_t n);
+
 }  // namespace rt::platform::console
