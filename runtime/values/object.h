@@ -84,9 +84,16 @@ static_assert(offsetof(SequenceBlock, count) == 8, "the count is the third word 
 // ---------------------------------------------------------------------------
 // Encoding and decoding.
 
+// Records start on 8-byte boundaries; telling the compiler lets it see that
+// decoding an Object it has just encoded gives the same record back, so a
+// value just stored into a new double is used from its register.
 inline uintptr_t record_address(Object x) { return uintptr_t(uint32_t(x) << 3); }
-inline BoxedDouble* double_record(Object x) { return reinterpret_cast<BoxedDouble*>(record_address(x)); }
-inline SequenceBlock* sequence_block(Object x) { return reinterpret_cast<SequenceBlock*>(record_address(x)); }
+inline BoxedDouble* double_record(Object x) {
+    return static_cast<BoxedDouble*>(__builtin_assume_aligned(reinterpret_cast<void*>(record_address(x)), 8));
+}
+inline SequenceBlock* sequence_block(Object x) {
+    return static_cast<SequenceBlock*>(__builtin_assume_aligned(reinterpret_cast<void*>(record_address(x)), 8));
+}
 inline double double_value(Object x) { return double_record(x)->value; }
 inline Object double_object(BoxedDouble* d) { return Object((uint32_t(uintptr_t(d)) >> 3) | DOUBLE_TAG); }
 inline Object sequence_object(SequenceBlock* s) { return Object((uint32_t(uintptr_t(s)) >> 3) | SEQUENCE_TAG); }
@@ -128,6 +135,7 @@ inline Object new_double(double value) {
     } else {
         d = static_cast<BoxedDouble*>(storage_alloc(sizeof(BoxedDouble)));
     }
+    d = static_cast<BoxedDouble*>(__builtin_assume_aligned(d, 8));
     d->value = value;
     d->count = 1;
     return double_object(d);
