@@ -8,7 +8,7 @@ namespace program {
 
 Object cipher_modulus = 0;
 
-Object reduce_modulo(Object x, Object m) {
+TRANSLATED_ROUTINE Object reduce_modulo(Object x, Object m) {
     Object r = 0;
     while (!at_least_zero(x)) assign(x, plus(x, m));
     if (rt::is_integer(x) && rt::is_integer(m)) {
@@ -54,7 +54,7 @@ Object multiply(Object x, Object p) {
 
 }  // namespace
 
-Object shift_right_modulo(Object x, Object n, Object m) {
+TRANSLATED_ROUTINE Object shift_right_modulo(Object x, Object n, Object m) {
     Object p = 0;
     while (!at_least_zero(x)) assign(x, plus(x, m));
     assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
@@ -69,7 +69,7 @@ Object shift_right_modulo(Object x, Object n, Object m) {
     return result;
 }
 
-Object shift_left_modulo(Object x, Object n, Object m) {
+TRANSLATED_ROUTINE Object shift_left_modulo(Object x, Object n, Object m) {
     Object p = 0;
     while (!at_least_zero(x)) assign(x, plus(x, m));
     assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
@@ -134,7 +134,7 @@ Object new_block(Object y, Object z) {
 
 }  // namespace
 
-Object encipher_block(Object v, Object k) {
+TRANSLATED_ROUTINE Object encipher_block(Object v, Object k) {
     const Object M = cipher_modulus;
     Object y = 0, z = 0, sum = 0, delta = 0, n = 0;
     Object t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
@@ -174,7 +174,7 @@ Object encipher_block(Object v, Object k) {
     return result;
 }
 
-Object decipher_block(Object v, Object k) {
+TRANSLATED_ROUTINE Object decipher_block(Object v, Object k) {
     const Object M = cipher_modulus;
     Object y = 0, z = 0, sum = 0, delta = 0, n = 0;
     Object t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;

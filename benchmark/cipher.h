@@ -6,6 +6,12 @@
 
 #include "runtime/runtime.h"
 
+// The cipher's routines are called only from translated code, never from
+// native code or through a call-back, so they take their arguments in
+// registers rather than on the stack: the value passed on to the next
+// routine does not make a round trip through memory.
+#define TRANSLATED_ROUTINE [[gnu::regparm(3)]]
+
 namespace program {
 
 using rt::Object;
@@ -14,19 +20,19 @@ using rt::Object;
 extern Object cipher_modulus;
 
 // The remainder of x by m, after adding m until x is not negative, floored.
-Object reduce_modulo(Object x, Object m);
+TRANSLATED_ROUTINE Object reduce_modulo(Object x, Object m);
 
 // x shifted right by n bits modulo m: x / 2^n, reduced.
-Object shift_right_modulo(Object x, Object n, Object m);
+TRANSLATED_ROUTINE Object shift_right_modulo(Object x, Object n, Object m);
 
 // x shifted left by n bits modulo m: x * 2^n, reduced.
-Object shift_left_modulo(Object x, Object n, Object m);
+TRANSLATED_ROUTINE Object shift_left_modulo(Object x, Object n, Object m);
 
 // The block v = {y, z} enciphered with the key k = {k1, k2, k3, k4}; a new
 // two-element block of doubles.
-Object encipher_block(Object v, Object k);
+TRANSLATED_ROUTINE Object encipher_block(Object v, Object k);
 
 // The inverse of encipher_block.
-Object decipher_block(Object v, Object k);
+TRANSLATED_ROUTINE Object decipher_block(Object v, Object k);
 
 }  // namespace program
