@@ -296,17 +296,30 @@ bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* 
     return true;
 }
 
+namespace {
+
+// The cells of region that a size.x by size.y array, read or written from
+// origin, covers, cut to the buffer (target), and region before the cut
+// (wanted). When none is left, region becomes empty and the result is false.
+bool clip_transfer(SmallRect* region, Coord size, Coord origin, SmallRect& target, SmallRect& wanted) {
+    target = *region;
+    target.right = std::min(target.right, target.left + (size.x - origin.x) - 1);
+    target.bottom = std::min(target.bottom, target.top + (size.y - origin.y) - 1);
+    wanted = target;
+    if (origin.x < 0 || origin.y < 0 || !clip_to_buffer(target)) {
+        *region = SmallRect{region->left, region->top, region->left - 1, region->top - 1};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool write_console_output(ConsoleHandle output, const CharInfo* cells, Coord size, Coord origin, SmallRect* region) {
     if (!is_screen(output)) return false;
     // The part of the array from origin that is there, laid over region.
-    SmallRect target = *region;
-    target.right = std::min(target.right, target.left + (size.x - origin.x) - 1);
-    target.bottom = std::min(target.bottom, target.top + (size.y - origin.y) - 1);
-    SmallRect wanted = target;
-    if (origin.x < 0 || origin.y < 0 || !clip_to_buffer(target)) {
-        *region = SmallRect{region->left, region->top, region->left - 1, region->top - 1};
-        return true;
-    }
+    SmallRect target, wanted;
+    if (!clip_transfer(region, size, origin, target, wanted)) return true;
     for (int32_t y = target.top; y <= target.bottom; ++y) {
         const CharInfo* from = cells + (origin.y + y - wanted.top) * size.x + origin.x + (target.left - wanted.left);
         std::memcpy(&cell(target.left, y), from, size_t(target.right - target.left + 1) * sizeof(CharInfo));
@@ -319,14 +332,8 @@ bool write_console_output(ConsoleHandle output, const CharInfo* cells, Coord siz
 
 bool read_console_output(ConsoleHandle output, CharInfo* cells, Coord size, Coord origin, SmallRect* region) {
     if (!is_screen(output)) return false;
-    SmallRect source = *region;
-    source.right = std::min(source.right, source.left + (size.x - origin.x) - 1);
-    source.bottom = std::min(source.bottom, source.top + (size.y - origin.y) - 1);
-    SmallRect wanted = source;
-    if (origin.x < 0 || origin.y < 0 || !clip_to_buffer(source)) {
-        *region = SmallRect{region->left, region->top, region->left - 1, region->top - 1};
-        return true;
-    }
+    SmallRect source, wanted;
+    if (!clip_transfer(region, size, origin, source, wanted)) return true;
     for (int32_t y = source.top; y <= source.bottom; ++y) {
         CharInfo* to = cells + (origin.y + y - wanted.top) * size.x + origin.x + (source.left - wanted.left);
         std::memcpy(to, &cell(source.left, y), size_t(source.right - source.left + 1) * sizeof(CharInfo));
