@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "runtime/console/console.h"
+#include "runtime/console/console_control.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/line_input.h"
@@ -19,6 +20,7 @@
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/lifecycle/trace.h"
+#include "runtime/machine/machine.h"
 #include "runtime/operators/dispatch.h"
 #include "runtime/operators/math_errors.h"
 #include "runtime/sequences/building.h"

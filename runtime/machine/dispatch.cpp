@@ -1,0 +1,20 @@
+// dispatch.cpp - machine_func: from a service code to its row.
+#include <cstdio>
+
+#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/machine/machine.h"
+
+namespace rt {
+
+Object machine_func(Object code, Object argument) {
+    int32_t n = integer_argument(code);  // a double is truncated, a sequence is fatal
+    if (n >= 1 && n <= last_service_code) {
+        const ServiceRow& row = machine_services[n];
+        if (row.run != nullptr) return row.run(argument);
+        if (row.unsupported != nullptr) not_supported(row.unsupported);
+    }
+    std::snprintf(message_buffer, sizeof message_buffer, "machine(%d,...) not supported", int(n));
+    fatal_error(message_buffer);
+}
+
+}  // namespace rt

@@ -1,0 +1,82 @@
+// small_services.cpp - the small machine services.
+#include "runtime/machine/small_services.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include <unistd.h>
+
+#include "platform/console_host.h"
+#include "runtime/console/console.h"
+#include "runtime/io/text.h"
+#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/machine/machine.h"
+#include "runtime/machine/service_arguments.h"
+#include "runtime/values/storage.h"
+
+namespace rt {
+
+Object no_operation(Object) { return 1; }
+
+Object constant_zero(Object) { return 0; }
+
+Object query_without_result(Object) { return -1; }
+
+Object set_active_page(Object argument) {
+    if (integer_argument(argument) != 0) not_supported("set_active_page");
+    return 1;
+}
+
+Object take_text(Object argument) {
+    service_sequence("machine(37,...)", argument);
+    return 1;
+}
+
+Object take_integer(Object argument) {
+    integer_argument(argument);
+    return 1;
+}
+
+Object platform_code(Object) { return 2; }
+
+Object free_the_console(Object) {
+    if (console_created) {
+        platform::free_console();
+        console_created = false;
+    }
+    return 1;
+}
+
+Object instance_handle(Object) { return unsigned_to_atom(uint32_t(uintptr_t(module_instance))); }
+
+Object set_error_file_name(Object argument) {
+    Object name = service_sequence("machine(57,...)", argument);
+    // The new block is made before the old one goes, so that running out of
+    // memory here still reports under the old name.
+    char* block = static_cast<char*>(std::malloc(uint32_t(sequence_length(name)) + 1));
+    if (block == nullptr) storage_out_of_memory();
+    sequence_to_text(block, name);
+    std::free(error_file_name);
+    error_file_name = block;
+    return 1;
+}
+
+Object sleep_seconds(Object argument) {
+    int32_t seconds = integer_argument(argument);
+    if (seconds <= 0) return 1;
+#ifdef THRUMBLE_SECOND_BUILD
+    // The second build hands the count to the C library's own sleep routine.
+    ::sleep(unsigned(seconds));
+#else
+    // The platform sleep of count x 1000 milliseconds, whole even when a
+    // signal interrupts it.
+    timespec rest = {time_t(seconds), 0};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    }
+#endif
+    return 1;
+}
+
+}  // namespace rt
