@@ -1,4 +1,11 @@
 // cipher.cpp - the translated cipher routines.
+//
+// reduce_modulo and the two shift routines are small, and the block
+// routines call one of them in every statement, so each is written once as
+// an inline body: the block routines take the bodies in line (where the
+// shift count is a constant, the division by 2^5 becomes a multiplication
+// by 2^-5, which gives the same bits), and the routines that cipher.h
+// declares are the same bodies for every other caller.
 #include "benchmark/cipher.h"
 
 #include "benchmark/inline_patterns.h"
@@ -8,23 +15,41 @@ namespace program {
 
 Object cipher_modulus = 0;
 
-TRANSLATED_ROUTINE Object reduce_modulo(Object x, Object m) {
-    Object r = 0;
-    while (!at_least_zero(x)) assign(x, plus(x, m));
-    if (rt::is_integer(x) && rt::is_integer(m)) {
+namespace {
+
+// The modulus that every call of reduce_modulo meets, recognised on the
+// first call and looked at again only if another divisor comes.
+rt::PowerOfTwoDivisor modulus_seen = {__builtin_nan(""), 0.0, 0.0};
+
+// The body of reduce_modulo on an argument held by value; m is borrowed.
+// The sums of the loop are the routine's own and die in it, and the
+// remainder of a double goes straight to floor, so none of them is boxed:
+// the one record made is the result.
+INLINE_PATTERN Object reduce_value(const Unboxed& argument, Object m) {
+    Unboxed x = add_until_not_negative(argument, m);
+    if (is_integer(x) && rt::is_integer(m)) {
         // The truncating remainder in line; a zero divisor goes to the
-        // handler, which reports it.
-        assign(r, m != 0 ? x % m : rt::op_handlers[rt::op_remainder].on_integers(x, m));
-    } else {
-        assign(r, rt::binary_op(rt::op_remainder, x, m));
+        // handler, which reports it. Floor of an integer is the integer.
+        Object r = m != 0 ? x.integer % m : rt::op_handlers[rt::op_remainder].on_integers(x.integer, m);
+        return rt::op_handlers[rt::op_floor].on_integers(r, r);
     }
-    Object result;
-    if (rt::is_integer(r)) {
-        result = rt::op_handlers[rt::op_floor].on_integers(r, r);
-    } else {
-        result = rt::unary_op(rt::op_floor, r);
-    }
-    rt::release_object(r);
+    double r = rt::remainder_value(x.value, Unboxed(m).value, modulus_seen);
+    return rt::new_double(rt::floor_value(r));
+}
+
+// reduce_modulo as the cipher's statements call it: with an argument that
+// has no record (a sum, a quotient or a product made for the call). The
+// same routine, in line; it owns m.
+INLINE_PATTERN Object reduce_modulo_in_line(const Unboxed& x, Object m) {
+    Object result = reduce_value(x, m);
+    rt::release_object(m);
+    return result;
+}
+
+}  // namespace
+
+TRANSLATED_ROUTINE Object reduce_modulo(Object x, Object m) {
+    Object result = reduce_value(x, m);
     rt::release_object(x);
     rt::release_object(m);
     return result;
@@ -32,92 +57,84 @@ TRANSLATED_ROUTINE Object reduce_modulo(Object x, Object m) {
 
 namespace {
 
-// x / p for a power of two p: an integer quotient when exact, else a new double.
-Object divide(Object x, Object p) {
-    if (rt::is_integer(x) && rt::is_integer(p)) {
-        if (x % p == 0) return x / p;
-        return rt::new_double(double(x) / double(p));
+// x / p for a power of two p: an integer quotient when exact, else a double.
+INLINE_PATTERN Unboxed divide(const Unboxed& x, Object p) {
+    if (is_integer(x) && rt::is_integer(p)) {
+        if (x.integer % p == 0) return integer_or_double(x.integer / p);
+        return unboxed_double(double(x.integer) / double(p));
     }
-    double x_value = rt::is_integer(x) ? double(x) : rt::double_value(x);
-    double p_value = rt::is_integer(p) ? double(p) : rt::double_value(p);
-    return rt::new_double(x_value / p_value);
+    return unboxed_double(x.value / Unboxed(p).value);
 }
 
-// x * p: an integer product under the small-operand test, else a new double.
-Object multiply(Object x, Object p) {
-    if (rt::is_integer(x) && rt::is_integer(p) && x >= -32768 && x <= 32767 && p >= -16383 && p <= 16383)
-        return x * p;
-    double x_value = rt::is_integer(x) ? double(x) : rt::double_value(x);
-    double p_value = rt::is_integer(p) ? double(p) : rt::double_value(p);
-    return rt::new_double(x_value * p_value);
+// x * p: an integer product under the small-operand test, else a double.
+INLINE_PATTERN Unboxed multiply(const Unboxed& x, Object p) {
+    if (is_integer(x) && rt::is_integer(p) && x.integer >= -32768 && x.integer <= 32767 && p >= -16383 &&
+        p <= 16383) {
+        return unboxed_integer(x.integer * p);
+    }
+    return unboxed_double(x.value * Unboxed(p).value);
+}
+
+// The bodies of the shift routines. x is a parameter whose later values die
+// in the routine, so the loop keeps it unboxed; the quotient or product goes
+// straight to reduce_modulo.
+INLINE_PATTERN Object shift_right_in_line(Object x, Object n, Object m) {
+    Object p = 0;
+    Unboxed v = add_until_not_negative(x, m);
+    assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
+    // m is kept, so it is counted for the call.
+    rt::add_reference(m);
+    Object result = reduce_modulo_in_line(divide(v, p), m);
+    rt::release_object(p);
+    rt::release_object(x);
+    rt::release_object(n);
+    rt::release_object(m);
+    return result;
+}
+
+INLINE_PATTERN Object shift_left_in_line(Object x, Object n, Object m) {
+    Object p = 0;
+    Unboxed v = add_until_not_negative(x, m);
+    assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
+    rt::add_reference(m);
+    Object result = reduce_modulo_in_line(multiply(v, p), m);
+    rt::release_object(p);
+    rt::release_object(x);
+    rt::release_object(n);
+    rt::release_object(m);
+    return result;
 }
 
 }  // namespace
 
-TRANSLATED_ROUTINE Object shift_right_modulo(Object x, Object n, Object m) {
-    Object p = 0;
-    while (!at_least_zero(x)) assign(x, plus(x, m));
-    assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
-    // The quotient goes straight to reduce_modulo, which owns it; m is
-    // kept, so it is counted for the call.
-    rt::add_reference(m);
-    Object result = reduce_modulo(divide(x, p), m);
-    rt::release_object(p);
-    rt::release_object(x);
-    rt::release_object(n);
-    rt::release_object(m);
-    return result;
-}
-
-TRANSLATED_ROUTINE Object shift_left_modulo(Object x, Object n, Object m) {
-    Object p = 0;
-    while (!at_least_zero(x)) assign(x, plus(x, m));
-    assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
-    // The quotient goes straight to reduce_modulo, which owns it; m is
-    // kept, so it is counted for the call.
-    rt::add_reference(m);
-    Object result = reduce_modulo(multiply(x, p), m);
-    rt::release_object(p);
-    rt::release_object(x);
-    rt::release_object(n);
-    rt::release_object(m);
-    return result;
-}
+TRANSLATED_ROUTINE Object shift_right_modulo(Object x, Object n, Object m) { return shift_right_in_line(x, n, m); }
+TRANSLATED_ROUTINE Object shift_left_modulo(Object x, Object n, Object m) { return shift_left_in_line(x, n, m); }
 
 namespace {
 
 // Calls of the translated routines below keep every argument alive: the
 // caller counts each one before the call (rule 4 of the ownership rules).
-inline Object call_shift_left(Object x, Object n, Object m) {
+INLINE_PATTERN Object call_shift_left(Object x, Object n, Object m) {
     rt::add_reference(x);
     rt::add_reference(m);
-    return shift_left_modulo(x, n, m);
+    return shift_left_in_line(x, n, m);
 }
-inline Object call_shift_right(Object x, Object n, Object m) {
+INLINE_PATTERN Object call_shift_right(Object x, Object n, Object m) {
     rt::add_reference(x);
     rt::add_reference(m);
-    return shift_right_modulo(x, n, m);
+    return shift_right_in_line(x, n, m);
 }
-inline Object call_reduce(Object just_made, Object m) {
+INLINE_PATTERN Object call_reduce(const Unboxed& just_made, Object m) {
     rt::add_reference(m);
-    return reduce_modulo(just_made, m);
-}
-
-// xor(a, b) + c, the pattern of every cycle's mixing step: both partial
-// results are fresh and the xor is given up after the sum.
-inline Object xor_plus(Object a, Object b, Object c) {
-    Object x = bit_xor(a, b);
-    Object s = plus(x, c);
-    rt::release_object(x);
-    return s;
+    return reduce_modulo_in_line(just_made, m);
 }
 
 // k[and3(s) + 1] + sum.
-inline Object keyed_sum(Object k, Object s, Object sum) {
+INLINE_PATTERN Unboxed keyed_sum(Object k, Object s, Object sum) {
     Object i = and3(s);
     Object j = index_plus_one(i);
     rt::release_object(i);
-    Object r = plus_integer(key_element(k, j), sum);
+    Unboxed r = plus_integer(key_element(k, j), sum);
     rt::release_object(j);
     return r;
 }
@@ -151,20 +168,16 @@ TRANSLATED_ROUTINE Object encipher_block(Object v, Object k) {
     while (!at_most_zero(n)) {
         assign(t1, call_shift_left(z, 4, M));
         assign(t2, call_shift_right(z, 5, M));
-        assign(t3, call_reduce(xor_plus(t1, t2, z), M));
+        assign(t3, call_reduce(plus(bit_xor(t1, t2), z), M));
         assign(t4, call_reduce(keyed_sum(k, sum, sum), M));
-        Object x = bit_xor(t3, t4);
-        assign(y, call_reduce(plus(y, x), M));
-        rt::release_object(x);
+        assign(y, call_reduce(plus(y, bit_xor(t3, t4)), M));
         assign(sum, call_reduce(plus_double(sum, delta), M));
         assign(t1, call_shift_left(y, 4, M));
         assign(t2, call_shift_right(y, 5, M));
-        assign(t3, call_reduce(xor_plus(t1, t2, y), M));
+        assign(t3, call_reduce(plus(bit_xor(t1, t2), y), M));
         assign(t4, call_shift_right(sum, 11, M));
         assign(t5, call_reduce(keyed_sum(k, t4, sum), M));
-        x = bit_xor(t3, t5);
-        assign(z, call_reduce(plus(z, x), M));
-        rt::release_object(x);
+        assign(z, call_reduce(plus(z, bit_xor(t3, t5)), M));
         assign(n, decrement(n));
     }
     Object result = new_block(y, z);
@@ -189,20 +202,16 @@ TRANSLATED_ROUTINE Object decipher_block(Object v, Object k) {
     while (!at_most_zero(n)) {
         assign(t1, call_shift_left(y, 4, M));
         assign(t2, call_shift_right(y, 5, M));
-        assign(t3, call_reduce(xor_plus(t1, t2, y), M));
+        assign(t3, call_reduce(plus(bit_xor(t1, t2), y), M));
         assign(t4, call_shift_right(sum, 11, M));
         assign(t5, call_reduce(keyed_sum(k, t4, sum), M));
-        Object x = bit_xor(t3, t5);
-        assign(z, call_reduce(minus(z, x), M));
-        rt::release_object(x);
+        assign(z, call_reduce(minus(z, bit_xor(t3, t5)), M));
         assign(sum, call_reduce(minus_double(sum, delta), M));
         assign(t1, call_shift_left(z, 4, M));
         assign(t2, call_shift_right(z, 5, M));
-        assign(t3, call_reduce(xor_plus(t1, t2, z), M));
+        assign(t3, call_reduce(plus(bit_xor(t1, t2), z), M));
         assign(t4, call_reduce(keyed_sum(k, sum, sum), M));
-        x = bit_xor(t3, t4);
-        assign(y, call_reduce(minus(y, x), M));
-        rt::release_object(x);
+        assign(y, call_reduce(minus(y, bit_xor(t3, t4)), M));
         assign(n, decrement(n));
     }
     Object result = new_block(y, z);

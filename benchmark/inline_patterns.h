@@ -2,72 +2,96 @@
 // cases, so that integer operands never reach the run time's dispatch and
 // doubles go straight to the handlers. Each pattern is written once here;
 // the translated routines use them statement by statement.
+//
+// A value that a statement computes and hands straight on (the xor of a
+// mixing step, the sum given to reduce_modulo) is an Unboxed atom: were it
+// a double, its record would have count 1 and die in that statement, so the
+// translator keeps only the value. Values stored in variables, passed to
+// routines or returned are Objects, counted as always.
+//
+// Every pattern is forced in line, in both builds alike: a call would cost
+// more than the work, and the kinds it tests are known at the call site.
 #pragma once
 
 #include "runtime/runtime.h"
+
+#define INLINE_PATTERN [[gnu::always_inline]] inline
 
 namespace program {
 
 using rt::Object;
 
+// An atom held by value: an integer, or a double without a record. The
+// value is exact for either kind (every integer is a double), so code that
+// needs a double reads it without testing the kind.
+struct Unboxed {
+    bool is_integer;  // which kind it is
+    Object integer;   // the value, when it is an integer
+    double value;     // the value
+
+    // An atom Object, read: an integer promoted exactly, a double's value.
+    INLINE_PATTERN Unboxed(Object x)
+        : is_integer(rt::is_integer(x)), integer(x), value(is_integer ? double(x) : rt::double_value(x)) {}
+    INLINE_PATTERN Unboxed(bool integer_kind, Object i, double d) : is_integer(integer_kind), integer(i), value(d) {}
+};
+
+INLINE_PATTERN Unboxed unboxed_double(double d) { return {false, 0, d}; }
+INLINE_PATTERN Unboxed unboxed_integer(Object i) { return {true, i, double(i)}; }
+INLINE_PATTERN bool is_integer(const Unboxed& a) { return a.is_integer; }
+
+// Whether a and b are both integers, in one branch: a statement's xor comes
+// out as either kind at random, while the other operand, a variable of the
+// cipher, is a double from its first reduction on, so testing the xor alone
+// first would be a guess the processor often loses.
+INLINE_PATTERN bool both_integers(const Unboxed& a, const Unboxed& b) {
+    return (int(a.is_integer) & int(b.is_integer)) != 0;
+}
+
+// An exact 32-bit result r, as the integer handlers give it: an integer
+// when it passes the range test, else the double r.
+INLINE_PATTERN Unboxed integer_or_double(int32_t r) { return {rt::sum_fits_integer(r), r, double(r)}; }
+
+// The Object of an unboxed atom: the integer, or a new double (count 1).
+INLINE_PATTERN Object boxed(const Unboxed& a) { return is_integer(a) ? a.integer : rt::new_double(a.value); }
+
 // variable = value: the new value is stored first, the old one released
 // after, so an assignment computed from the variable itself is safe.
-inline void assign(Object& variable, Object value) {
+INLINE_PATTERN void assign(Object& variable, Object value) {
     Object old = variable;
     variable = value;
     rt::release_object(old);
 }
 
 // a + b for two atoms: two integers give the exact sum, an integer when it
-// passes the range test and a new double otherwise; any double operand
-// gives a new double. Never demoted.
-inline Object plus(Object a, Object b) {
-    if (rt::is_integer(a)) {
-        if (rt::is_integer(b)) {
-            int32_t r = a + b;
-            return rt::sum_fits_integer(r) ? r : rt::new_double(r);
-        }
-        return rt::new_double(double(a) + rt::double_value(b));
-    }
-    if (rt::is_integer(b)) return rt::new_double(rt::double_value(a) + double(b));
-    return rt::new_double(rt::double_value(a) + rt::double_value(b));
+// passes the range test and a double otherwise; any double operand gives a
+// double. Never demoted.
+INLINE_PATTERN Unboxed plus(const Unboxed& a, const Unboxed& b) {
+    if (both_integers(a, b)) return integer_or_double(a.integer + b.integer);
+    return unboxed_double(a.value + b.value);
 }
 
 // a - b, as plus.
-inline Object minus(Object a, Object b) {
-    if (rt::is_integer(a)) {
-        if (rt::is_integer(b)) {
-            int32_t r = a - b;
-            return rt::sum_fits_integer(r) ? r : rt::new_double(r);
-        }
-        return rt::new_double(double(a) - rt::double_value(b));
-    }
-    if (rt::is_integer(b)) return rt::new_double(rt::double_value(a) - double(b));
-    return rt::new_double(rt::double_value(a) - rt::double_value(b));
+INLINE_PATTERN Unboxed minus(const Unboxed& a, const Unboxed& b) {
+    if (both_integers(a, b)) return integer_or_double(a.integer - b.integer);
+    return unboxed_double(a.value - b.value);
 }
+
+// a + b stored into a variable (or handed back to a test): boxed.
+INLINE_PATTERN Object plus(Object a, Object b) { return boxed(plus(Unboxed(a), Unboxed(b))); }
 
 // a + d and a - d where d is known to be a double (the cipher's delta): the
 // integer/integer branch is left out.
-inline Object plus_double(Object a, Object d) {
-    double a_value = rt::is_integer(a) ? double(a) : rt::double_value(a);
-    return rt::new_double(a_value + rt::double_value(d));
-}
-inline Object minus_double(Object a, Object d) {
-    double a_value = rt::is_integer(a) ? double(a) : rt::double_value(a);
-    return rt::new_double(a_value - rt::double_value(d));
-}
+INLINE_PATTERN Unboxed plus_double(Object a, Object d) { return unboxed_double(Unboxed(a).value + rt::double_value(d)); }
+INLINE_PATTERN Unboxed minus_double(Object a, Object d) { return unboxed_double(Unboxed(a).value - rt::double_value(d)); }
 
 // k + b where k is known to be an integer (a key element).
-inline Object plus_integer(Object k, Object b) {
-    if (rt::is_integer(b)) {
-        int32_t r = k + b;
-        return rt::sum_fits_integer(r) ? r : rt::new_double(r);
-    }
-    return rt::new_double(double(k) + rt::double_value(b));
+INLINE_PATTERN Unboxed plus_integer(Object k, Object b) {
+    if (rt::is_integer(b)) return integer_or_double(k + b);
+    return unboxed_double(double(k) + rt::double_value(b));
 }
 
 // n - 1 for a loop counter.
-inline Object decrement(Object n) {
+INLINE_PATTERN Object decrement(Object n) {
     if (rt::is_integer(n)) {
         int32_t r = n - 1;
         return rt::sum_fits_integer(r) ? r : rt::new_double(r);
@@ -76,34 +100,50 @@ inline Object decrement(Object n) {
 }
 
 // xor(a, b): two integers in line; otherwise an integer operand is promoted
-// into a temporary double and the double handler of bitwise xor is called.
-inline Object bit_xor(Object a, Object b) {
-    if (rt::is_integer(a) && rt::is_integer(b)) return a ^ b;
-    double a_temporary, b_temporary;
-    const double* a_value = rt::is_integer(a) ? (a_temporary = a, &a_temporary) : &rt::double_record(a)->value;
-    const double* b_value = rt::is_integer(b) ? (b_temporary = b, &b_temporary) : &rt::double_record(b)->value;
-    return rt::op_handlers[rt::op_bit_xor].on_doubles(a_value, b_value);
+// and the double handler of bitwise xor does its range check and combines
+// the patterns. Its result, an integer or a double, is handed on unboxed.
+INLINE_PATTERN Unboxed bit_xor(Object a, Object b) {
+    if (rt::is_integer(a) && rt::is_integer(b)) return unboxed_integer(a ^ b);
+    return integer_or_double(rt::bit_xor_patterns(Unboxed(a).value, Unboxed(b).value));
 }
 
 // and3(a): a and 3, through the double handler for a double.
-inline Object and3(Object a) {
+INLINE_PATTERN Object and3(Object a) {
     if (rt::is_integer(a)) return a & 3;
     static constexpr double three = 3.0;
     return rt::op_handlers[rt::op_bit_and].on_doubles(&rt::double_record(a)->value, &three);
 }
 
 // i + 1 for a key index: no range test for an integer.
-inline Object index_plus_one(Object i) {
+INLINE_PATTERN Object index_plus_one(Object i) {
     if (rt::is_integer(i)) return i + 1;
     return rt::binary_op(rt::op_plus, 1, i);
 }
 
 // k[i]: read straight from the block, without a bounds check and without
 // a reference, since the key's elements are integers.
-inline Object key_element(Object k, Object i) { return rt::sequence_elements(k)[i - 1]; }
+INLINE_PATTERN Object key_element(Object k, Object i) { return rt::sequence_elements(k)[i - 1]; }
 
 // The loop and branch test "x >= 0" (or "n <= 0") against the integer 0.
-inline bool at_least_zero(Object x) { return rt::atom_binary_op(rt::op_greater_equal, x, 0) != 0; }
-inline bool at_most_zero(Object n) { return rt::atom_binary_op(rt::op_less_equal, n, 0) != 0; }
+INLINE_PATTERN bool at_least_zero(Object x) { return rt::atom_binary_op(rt::op_greater_equal, x, 0) != 0; }
+INLINE_PATTERN bool at_most_zero(Object n) { return rt::atom_binary_op(rt::op_less_equal, n, 0) != 0; }
+
+// "x >= 0" for an unboxed x: the handler's comparison on the value.
+INLINE_PATTERN bool at_least_zero(const Unboxed& x) {
+    if (is_integer(x)) return rt::op_handlers[rt::op_greater_equal].on_integers(x.integer, 0) != 0;
+    const double value = x.value, zero = 0.0;
+    return rt::op_handlers[rt::op_greater_equal].on_doubles(&value, &zero) != 0;
+}
+
+// The first step of the cipher's three routines: "while x < 0: x = x + m".
+// x is the routine's parameter and its later values die in the routine, so
+// they stay unboxed. A value that is not negative, the common case, is
+// passed on as it is, kind and all.
+INLINE_PATTERN Unboxed add_until_not_negative(const Unboxed& x, const Unboxed& m) {
+    if (at_least_zero(x)) return x;
+    Unboxed sum = plus(x, m);
+    while (!at_least_zero(sum)) sum = plus(sum, m);
+    return sum;
+}
 
 }  // namespace program

@@ -5,9 +5,12 @@
 // it is truncated toward zero, and the low 32 bits are kept. The result is
 // the combined pattern read as a signed number, an integer when it fits:
 // 4294967295.0 and 2147483648.0 gives the double -2147483648.0. The
-// translated cipher calls the double handlers of and/xor directly, so they
-// are inline.
+// translated cipher calls the double handlers of and/xor directly, and their
+// arithmetic without the boxing where it keeps the result unboxed, so all
+// of it is inline.
 #pragma once
+
+#include <emmintrin.h>
 
 #include "runtime/operators/op_codes.h"
 #include "runtime/operators/operator_errors.h"
@@ -16,7 +19,7 @@ namespace rt {
 
 // Ends the program unless both operands lie in the bitwise range (a NaN
 // fails too). The ends themselves are accepted.
-inline void check_bitwise_range(double a, double b) {
+[[gnu::always_inline]] inline void check_bitwise_range(double a, double b) {
     if (!(a >= -2147483648.0 && a <= 4294967295.0 && b >= -2147483648.0 && b <= 4294967295.0)) {
         bitwise_range_error();
     }
@@ -25,10 +28,34 @@ inline void check_bitwise_range(double a, double b) {
 // The 32-bit pattern of a double in the bitwise range: truncated toward zero,
 // low 32 bits kept (4294967295.0 and -1.0 are both all ones, -3.9 is -3).
 // The upper half goes through a - 2^31, which is exact and not negative,
-// so that truncation still rounds down there.
-inline uint32_t double_to_bits32(double a) {
-    if (a < 2147483648.0) return uint32_t(int32_t(a));
-    return uint32_t(int32_t(a - 2147483648.0)) ^ 0x80000000u;
+// so that truncation still rounds down there, and gets its top bit back
+// after. Which half a lies in is as likely one as the other for the
+// cipher's values, so it is chosen by a mask, not a branch.
+[[gnu::always_inline]] inline uint32_t double_to_bits32(double a) {
+    const __m128d half = _mm_set_sd(2147483648.0);
+    __m128d value = _mm_set_sd(a);
+    __m128d upper = _mm_cmple_sd(half, value);  // all ones in the low lane when a >= 2^31
+    uint32_t low_bits = uint32_t(_mm_cvttsd_si32(_mm_sub_sd(value, _mm_and_pd(upper, half))));
+    return low_bits ^ (uint32_t(_mm_movemask_pd(upper) & 1) << 31);
+}
+
+// The double handlers' results before boxing: the range check, then the
+// patterns combined and read as a signed 32-bit number.
+[[gnu::always_inline]] inline int32_t bit_and_patterns(double a, double b) {
+    check_bitwise_range(a, b);
+    return int32_t(double_to_bits32(a) & double_to_bits32(b));
+}
+[[gnu::always_inline]] inline int32_t bit_or_patterns(double a, double b) {
+    check_bitwise_range(a, b);
+    return int32_t(double_to_bits32(a) | double_to_bits32(b));
+}
+[[gnu::always_inline]] inline int32_t bit_xor_patterns(double a, double b) {
+    check_bitwise_range(a, b);
+    return int32_t(double_to_bits32(a) ^ double_to_bits32(b));
+}
+[[gnu::always_inline]] inline int32_t bit_not_pattern(double a) {
+    check_bitwise_range(a, a);
+    return int32_t(~double_to_bits32(a));
 }
 
 // Two integers combine to an integer in range: no test is needed.
@@ -37,21 +64,17 @@ inline Object bit_or_integers(Object a, Object b) { return a | b; }
 inline Object bit_xor_integers(Object a, Object b) { return a ^ b; }
 inline Object bit_not_integer(Object a, Object) { return ~a; }
 
-inline Object bit_and_doubles(const double* a, const double* b) {
-    check_bitwise_range(*a, *b);
-    return integer_or_double(int32_t(double_to_bits32(*a) & double_to_bits32(*b)));
+[[gnu::always_inline]] inline Object bit_and_doubles(const double* a, const double* b) {
+    return integer_or_double(bit_and_patterns(*a, *b));
 }
-inline Object bit_or_doubles(const double* a, const double* b) {
-    check_bitwise_range(*a, *b);
-    return integer_or_double(int32_t(double_to_bits32(*a) | double_to_bits32(*b)));
+[[gnu::always_inline]] inline Object bit_or_doubles(const double* a, const double* b) {
+    return integer_or_double(bit_or_patterns(*a, *b));
 }
-inline Object bit_xor_doubles(const double* a, const double* b) {
-    check_bitwise_range(*a, *b);
-    return integer_or_double(int32_t(double_to_bits32(*a) ^ double_to_bits32(*b)));
+[[gnu::always_inline]] inline Object bit_xor_doubles(const double* a, const double* b) {
+    return integer_or_double(bit_xor_patterns(*a, *b));
 }
-inline Object bit_not_double(const double* a, const double*) {
-    check_bitwise_range(*a, *a);
-    return integer_or_double(int32_t(~double_to_bits32(*a)));
+[[gnu::always_inline]] inline Object bit_not_double(const double* a, const double*) {
+    return integer_or_double(bit_not_pattern(*a));
 }
 
 }  // namespace rt

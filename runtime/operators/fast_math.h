@@ -7,6 +7,9 @@
 // to the library for everything else (infinities, NaNs, divisors that are
 // not powers of two), so every result is the library's to the bit. Both
 // assume the default rounding mode, which the run time never changes.
+//
+// They are forced in line: the measured loop calls them in every statement,
+// and a call would cost more than the work.
 #pragma once
 
 #include <cmath>
@@ -28,7 +31,7 @@ constexpr double two_to_52 = 4503599627370496.0;
 // t - 1.0 where t > a, else t. Whether a rounded up depends on its
 // fraction, which no branch predictor can guess, so this is a mask and a
 // subtraction rather than a branch.
-inline double step_down_where_above(double t, double a) {
+[[gnu::always_inline]] inline double step_down_where_above(double t, double a) {
     __m128d above = _mm_cmplt_sd(_mm_set_sd(a), _mm_set_sd(t));
     return _mm_cvtsd_f64(_mm_sub_sd(_mm_set_sd(t), _mm_and_pd(above, _mm_set_sd(1.0))));
 }
@@ -39,39 +42,71 @@ inline double step_down_where_above(double t, double a) {
 // -1.0 rather than 0.0. From 2^52 on every double is integral already. A
 // positive a, the common case, needs no sign carried: its floor is +0.0 or
 // more.
-inline double fast_floor(double a) {
+[[gnu::always_inline]] inline double fast_floor(double a) {
     if (a > 0.0 && a < two_to_52) return step_down_where_above((a + two_to_52) - two_to_52, a);
     if (!(std::fabs(a) < two_to_52)) return library_floor(a);
     double s = std::copysign(two_to_52, a);
     return std::copysign(step_down_where_above((a + s) - s, a), a);
 }
 
-// fmod(a, b). For b = +-2^k the quotient |a| / |b| is exact, and so is
-// |a| - trunc(quotient) * |b|, because the true remainder is representable;
-// the remainder carries a's sign. The quotient comes from multiplying by
-// 2^-k, built from b's exponent, so no division is needed.
-inline double fast_fmod(double a, double b) {
-    // Whatever the divisor, a smaller dividend is its own remainder (a NaN
-    // fails the test and goes on). This keeps -0.0 and subnormals as they are.
-    double x = std::fabs(a), y = std::fabs(b);
-    if (x < y) return a;
-    // b's two halves straight from an SSE register: through memory, the
-    // load of the upper half would wait for the 8-byte store to retire.
+// r (+0.0 or more) with the sign of a: one and and one or, where
+// std::copysign would also clear r's sign first.
+[[gnu::always_inline]] inline double with_sign_of(double r, double a) {
+    const __m128d sign = _mm_castsi128_pd(_mm_set_epi32(0, 0, int(0x80000000u), 0));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_set_sd(r), _mm_and_pd(_mm_set_sd(a), sign)));
+}
+
+// A divisor +-2^k whose reciprocal 2^-k is a normal double, looked at once,
+// for a caller that takes remainders by the same value again and again (the
+// cipher's modulus 2^32).
+struct PowerOfTwoDivisor {
+    double value;      // the divisor
+    double magnitude;  // |value|
+    double inverse;    // 2^-k, exact, so that a product replaces the division
+};
+
+// Whether b is such a power of two (a zero fraction and an exponent field
+// of 1 .. 2045); if so, d describes it, else d is left as it was. b's bits
+// are read straight from an SSE register: through memory, the load of the
+// upper half would wait for the 8-byte store to retire.
+[[gnu::always_inline]] inline bool recognise_power_of_two(double b, PowerOfTwoDivisor& d) {
     __m128i b_bits = _mm_castpd_si128(_mm_set_sd(b));
     uint32_t low = uint32_t(_mm_cvtsi128_si32(b_bits));
     uint32_t high = uint32_t(_mm_cvtsi128_si32(_mm_srli_epi64(b_bits, 32))) & 0x7FFFFFFFu;
     uint32_t exponent = high >> 20;
-    // A power of two with a normal reciprocal: exponent field 1 .. 2045.
-    if (low != 0 || (high & 0xFFFFFu) != 0 || exponent - 1 >= 2045) return library_fmod(a, b);
-    if (!(x <= 1.7976931348623157e308)) return library_fmod(a, b);  // infinity or NaN
+    if (low != 0 || (high & 0xFFFFFu) != 0 || exponent - 1 >= 2045) return false;
     // 2^-k built in an SSE register: two 32-bit stores read back as one
     // double would stall the load.
     __m128i inverse_bits = _mm_slli_epi64(_mm_cvtsi32_si128(int((2046 - exponent) << 20)), 32);
-    double q = x * _mm_cvtsd_f64(_mm_castsi128_pd(inverse_bits));
+    d = {b, std::fabs(b), _mm_cvtsd_f64(_mm_castsi128_pd(inverse_bits))};
+    return true;
+}
+
+// fmod(a, d.value). The quotient |a| / |b| comes exactly from the
+// multiplication by 2^-k, and |a| - trunc(quotient) * |b| is exact because
+// the true remainder is representable; the remainder carries a's sign. A
+// quotient below 2^31 (every dividend of the cipher) truncates with one
+// conversion and needs no test of |a| against |b|: a smaller dividend gives
+// the quotient 0 and comes back as it is, -0.0 and subnormals included.
+[[gnu::always_inline]] inline double fmod_by_power_of_two(double a, const PowerOfTwoDivisor& d) {
+    double x = std::fabs(a);
+    double q = x * d.inverse;
+    if (q < two_to_31) return with_sign_of(x - double(int32_t(q)) * d.magnitude, a);
+    if (!(x <= 1.7976931348623157e308)) return library_fmod(a, d.value);  // infinity or NaN
     // From 2^52 on the quotient is integral: a is a multiple of b.
     if (!(q < two_to_52)) return std::copysign(0.0, a);
-    double t = q < two_to_31 ? double(int32_t(q)) : step_down_where_above((q + two_to_52) - two_to_52, q);
-    return std::copysign(x - t * y, a);
+    double t = step_down_where_above((q + two_to_52) - two_to_52, q);
+    return with_sign_of(x - t * d.magnitude, a);
+}
+
+// fmod(a, b).
+[[gnu::always_inline]] inline double fast_fmod(double a, double b) {
+    // Whatever the divisor, a smaller dividend is its own remainder (a NaN
+    // fails the test and goes on). This keeps -0.0 and subnormals as they are.
+    if (std::fabs(a) < std::fabs(b)) return a;
+    PowerOfTwoDivisor d;
+    if (!recognise_power_of_two(b, d)) return library_fmod(a, b);
+    return fmod_by_power_of_two(a, d);
 }
 
 }  // namespace rt

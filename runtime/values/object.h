@@ -114,7 +114,7 @@ extern BoxedDouble* double_free_list;
 
 inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast<BoxedDouble**>(d); }
 
-inline void push_free_double(BoxedDouble* d) {
+[[gnu::always_inline]] inline void push_free_double(BoxedDouble* d) {
     STORAGE_POISON(d, sizeof(BoxedDouble));
     STORAGE_UNPOISON(d, sizeof(BoxedDouble*));
     free_double_link(d) = double_free_list;
@@ -126,7 +126,7 @@ inline void push_free_double(BoxedDouble* d) {
 // Constructors. Each returns one reference (count 1) to its caller.
 
 // A new double (never an integer, even for an integral value).
-inline Object new_double(double value) {
+[[gnu::always_inline]] inline Object new_double(double value) {
     BoxedDouble* d = double_free_list;
     if (d != nullptr) {
         double_free_list = free_double_link(d);
@@ -156,7 +156,9 @@ Object new_string(const char* text);
 SequenceBlock* clone_sequence(SequenceBlock* block);
 
 // ---------------------------------------------------------------------------
-// Reference counting, written inline wherever an Object is copied or given up.
+// Reference counting, written inline wherever an Object is copied or given up
+// (forced in line, as new_double is: translated code does one or the other in
+// nearly every statement).
 
 // Frees a sequence whose count is 0 and releases all it refers to, without
 // recursion (dispose.cpp).
@@ -164,7 +166,7 @@ void dispose_sequence(Object x);
 
 // Precondition: x is a pointer whose count is exactly 0. Frees x and
 // releases everything that it refers to.
-inline void dispose_object(Object x) {
+[[gnu::always_inline]] inline void dispose_object(Object x) {
     if (x >= LOWEST_DOUBLE) {
         push_free_double(double_record(x));
     } else {
@@ -176,11 +178,11 @@ inline void dispose_object(Object x) {
 // pointer. Frees x without visiting its elements.
 void dispose_object_shallow(Object x);
 
-inline void add_reference(Object x) {
+[[gnu::always_inline]] inline void add_reference(Object x) {
     if (is_pointer(x)) ++count_of(x);
 }
 
-inline void release_object(Object x) {
+[[gnu::always_inline]] inline void release_object(Object x) {
     if (is_pointer(x) && --count_of(x) == 0) dispose_object(x);
 }
 

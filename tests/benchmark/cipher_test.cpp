@@ -45,7 +45,7 @@ TEST_F(Cipher, RoutineEdgeCases) {
     expect_double(program::shift_left_modulo(1, 4, M()), 16.0);
 
     Object all_ones = rt::new_double(4294967295.0), zero = rt::new_double(0.0);
-    Object x = program::bit_xor(all_ones, zero);
+    Object x = program::boxed(program::bit_xor(all_ones, zero));
     EXPECT_EQ(x, -1);
     expect_double(program::reduce_modulo(program::plus(x, 5), M()), 4.0);
 }
