@@ -21,20 +21,36 @@ namespace {
 // first call and looked at again only if another divisor comes.
 rt::PowerOfTwoDivisor modulus_seen = {__builtin_nan(""), 0.0, 0.0};
 
-// The body of reduce_modulo on an argument held by value; m is borrowed.
-// The sums of the loop are the routine's own and die in it, and the
-// remainder of a double goes straight to floor, so none of them is boxed:
-// the one record made is the result.
-INLINE_PATTERN Object reduce_value(const Unboxed& argument, Object m) {
+// Each routine's arithmetic is written once, on values: x and m as Unboxed
+// atoms, nothing counted. The routines run it in one of two forms. When the
+// operands are doubles, as every value of the cipher is from its first
+// reduction on, the arithmetic is taken in line with the kinds known, so
+// that every integer branch folds away. With an integer among them (the
+// first cycle, or another caller) the same arithmetic runs out of line.
+
+// reduce_modulo: "while x < 0: x = x + m", the remainder and its floor. The
+// sums of the loop die in the routine and the remainder of a double goes
+// straight to floor, so none of them is boxed: the one record made is the
+// result.
+INLINE_PATTERN Object reduce_arithmetic(const Unboxed& argument, const Unboxed& m) {
     Unboxed x = add_until_not_negative(argument, m);
-    if (is_integer(x) && rt::is_integer(m)) {
+    if (both_integers(x, m)) {
         // The truncating remainder in line; a zero divisor goes to the
         // handler, which reports it. Floor of an integer is the integer.
-        Object r = m != 0 ? x.integer % m : rt::op_handlers[rt::op_remainder].on_integers(x.integer, m);
+        Object r = m.integer != 0 ? x.integer % m.integer
+                                  : rt::op_handlers[rt::op_remainder].on_integers(x.integer, m.integer);
         return rt::op_handlers[rt::op_floor].on_integers(r, r);
     }
-    double r = rt::remainder_value(x.value, Unboxed(m).value, modulus_seen);
+    double r = rt::remainder_value(x.value, m.value, modulus_seen);
     return rt::new_double(rt::floor_value(r));
+}
+
+[[gnu::noinline]] Object reduce_arithmetic_any_kind(Unboxed x, Unboxed m) { return reduce_arithmetic(x, m); }
+
+// reduce_modulo's result for x and the borrowed m.
+INLINE_PATTERN Object reduce_value(const Unboxed& x, Object m) {
+    if (is_integer(x) || rt::is_integer(m)) return reduce_arithmetic_any_kind(x, m);
+    return reduce_arithmetic(unboxed_double(x.value), unboxed_double(rt::double_value(m)));
 }
 
 // reduce_modulo as the cipher's statements call it: with an argument that
@@ -45,17 +61,6 @@ INLINE_PATTERN Object reduce_modulo_in_line(const Unboxed& x, Object m) {
     rt::release_object(m);
     return result;
 }
-
-}  // namespace
-
-TRANSLATED_ROUTINE Object reduce_modulo(Object x, Object m) {
-    Object result = reduce_value(x, m);
-    rt::release_object(x);
-    rt::release_object(m);
-    return result;
-}
-
-namespace {
 
 // x / p for a power of two p: an integer quotient when exact, else a double.
 INLINE_PATTERN Unboxed divide(const Unboxed& x, Object p) {
@@ -75,30 +80,46 @@ INLINE_PATTERN Unboxed multiply(const Unboxed& x, Object p) {
     return unboxed_double(x.value * Unboxed(p).value);
 }
 
-// The bodies of the shift routines. x is a parameter whose later values die
-// in the routine, so the loop keeps it unboxed; the quotient or product goes
-// straight to reduce_modulo.
-INLINE_PATTERN Object shift_right_in_line(Object x, Object n, Object m) {
-    Object p = 0;
-    Unboxed v = add_until_not_negative(x, m);
-    assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
-    // m is kept, so it is counted for the call.
-    rt::add_reference(m);
-    Object result = reduce_modulo_in_line(divide(v, p), m);
+// The shift routines: "while x < 0: x = x + m", p = 2^n, and the quotient
+// or product handed straight to reduce_modulo, whose result is theirs.
+// x's later values die in the routine, so they stay unboxed too.
+INLINE_PATTERN Object shift_right_arithmetic(const Unboxed& x, Object n, const Unboxed& m) {
+    Object p = rt::op_handlers[rt::op_power].on_integers(2, n);
+    Object result = reduce_arithmetic(divide(add_until_not_negative(x, m), p), m);
     rt::release_object(p);
+    return result;
+}
+INLINE_PATTERN Object shift_left_arithmetic(const Unboxed& x, Object n, const Unboxed& m) {
+    Object p = rt::op_handlers[rt::op_power].on_integers(2, n);
+    Object result = reduce_arithmetic(multiply(add_until_not_negative(x, m), p), m);
+    rt::release_object(p);
+    return result;
+}
+
+[[gnu::noinline]] Object shift_right_any_kind(Unboxed x, Object n, Unboxed m) { return shift_right_arithmetic(x, n, m); }
+[[gnu::noinline]] Object shift_left_any_kind(Unboxed x, Object n, Unboxed m) { return shift_left_arithmetic(x, n, m); }
+
+// The shift routines themselves, in line: they own x, n and m. m is also
+// counted for their call of reduce_modulo, which releases it.
+INLINE_PATTERN Object shift_right_in_line(Object x, Object n, Object m) {
+    rt::add_reference(m);
+    Object result = rt::is_integer(x) || rt::is_integer(m)
+                        ? shift_right_any_kind(x, n, m)
+                        : shift_right_arithmetic(unboxed_double(rt::double_value(x)), n,
+                                                 unboxed_double(rt::double_value(m)));
+    rt::release_object(m);  // reduce_modulo's reference
     rt::release_object(x);
     rt::release_object(n);
     rt::release_object(m);
     return result;
 }
-
 INLINE_PATTERN Object shift_left_in_line(Object x, Object n, Object m) {
-    Object p = 0;
-    Unboxed v = add_until_not_negative(x, m);
-    assign(p, rt::op_handlers[rt::op_power].on_integers(2, n));
     rt::add_reference(m);
-    Object result = reduce_modulo_in_line(multiply(v, p), m);
-    rt::release_object(p);
+    Object result = rt::is_integer(x) || rt::is_integer(m)
+                        ? shift_left_any_kind(x, n, m)
+                        : shift_left_arithmetic(unboxed_double(rt::double_value(x)), n,
+                                                unboxed_double(rt::double_value(m)));
+    rt::release_object(m);  // reduce_modulo's reference
     rt::release_object(x);
     rt::release_object(n);
     rt::release_object(m);
@@ -106,6 +127,13 @@ INLINE_PATTERN Object shift_left_in_line(Object x, Object n, Object m) {
 }
 
 }  // namespace
+
+TRANSLATED_ROUTINE Object reduce_modulo(Object x, Object m) {
+    Object result = reduce_value(x, m);
+    rt::release_object(x);
+    rt::release_object(m);
+    return result;
+}
 
 TRANSLATED_ROUTINE Object shift_right_modulo(Object x, Object n, Object m) { return shift_right_in_line(x, n, m); }
 TRANSLATED_ROUTINE Object shift_left_modulo(Object x, Object n, Object m) { return shift_left_in_line(x, n, m); }
