@@ -13,10 +13,10 @@ namespace rt {
 
 // a + b and a - b of two 31-bit values cannot overflow 32 bits; one
 // wrap-around subtraction then tests both ends of the integer range.
-inline Object plus_integers(Object a, Object b) { return integer_or_double(a + b); }
-inline Object minus_integers(Object a, Object b) { return integer_or_double(a - b); }
-inline Object plus_doubles(const double* a, const double* b) { return new_double(*a + *b); }
-inline Object minus_doubles(const double* a, const double* b) { return new_double(*a - *b); }
+[[gnu::always_inline]] inline Object plus_integers(Object a, Object b) { return integer_or_double(a + b); }
+[[gnu::always_inline]] inline Object minus_integers(Object a, Object b) { return integer_or_double(a - b); }
+[[gnu::always_inline]] inline Object plus_doubles(const double* a, const double* b) { return new_double(*a + *b); }
+[[gnu::always_inline]] inline Object minus_doubles(const double* a, const double* b) { return new_double(*a - *b); }
 
 // An integer product only when the operands are small enough that it is
 // certainly in range (no 64-bit product is formed); every other product,

@@ -88,7 +88,14 @@ struct PowerOfTwoDivisor {
 // quotient below 2^31 (every dividend of the cipher) truncates with one
 // conversion and needs no test of |a| against |b|: a smaller dividend gives
 // the quotient 0 and comes back as it is, -0.0 and subnormals included.
+// A dividend that is not negative, as the cipher's always is, needs no sign
+// carried either: a - t * |b| is then exact with the right sign already
+// (+0.0 for a multiple, -0.0 for -0.0).
 [[gnu::always_inline]] inline double fmod_by_power_of_two(double a, const PowerOfTwoDivisor& d) {
+    if (a >= 0.0) {
+        double q = a * d.inverse;
+        if (q < two_to_31) return a - double(int32_t(q)) * d.magnitude;
+    }
     double x = std::fabs(a);
     double q = x * d.inverse;
     if (q < two_to_31) return with_sign_of(x - double(int32_t(q)) * d.magnitude, a);

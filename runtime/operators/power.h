@@ -15,7 +15,7 @@ namespace rt {
 // repeated multiplication, pow.
 Object power_integers_general(Object a, Object b);
 
-inline Object power_integers(Object a, Object b) {
+[[gnu::always_inline]] inline Object power_integers(Object a, Object b) {
     if (a == 2 && uint32_t(b) <= 29) return Object(1) << b;
     return power_integers_general(a, b);
 }

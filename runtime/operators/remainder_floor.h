@@ -14,7 +14,7 @@
 namespace rt {
 
 // The truncating remainder: sign of a, magnitude below b's; an integer.
-inline Object remainder_integers(Object a, Object b) {
+[[gnu::always_inline]] inline Object remainder_integers(Object a, Object b) {
     if (b == 0) remainder_by_zero_error();
     return a % b;
 }
@@ -43,7 +43,7 @@ inline Object remainder_integers(Object a, Object b) {
 
 // Unary. An integer is its own floor; a double's floor stays a double
 // (floor(2.5) is 2.0).
-inline Object floor_integer(Object a, Object) { return a; }
+[[gnu::always_inline]] inline Object floor_integer(Object a, Object) { return a; }
 [[gnu::always_inline]] inline double floor_value(double a) { return fast_floor(a); }
 [[gnu::always_inline]] inline Object floor_double(const double* a, const double*) {
     return new_double(floor_value(*a));
