@@ -23,6 +23,7 @@
 
 namespace rt::platform::console {
 
+CharInfo terminal_cells[console_cell_limit];
 Terminal terminal;
 
 namespace {

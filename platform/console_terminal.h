@@ -15,6 +15,12 @@ namespace rt::platform::console {
 
 constexpr int32_t max_terminal_lines = 1024;
 
+// The cells of Terminal::shown. They live apart from the record because the
+// record starts with fields that are not zero, so it is built into the
+// program's data: with the cells inside, 256 KiB of zeros would be carried
+// in the executable file.
+extern CharInfo terminal_cells[console_cell_limit];
+
 struct Terminal {
     int fd = -1;               // /dev/tty, open while the console exists
     termios saved_mode;        // the mode the terminal had, put back at the end
@@ -23,7 +29,7 @@ struct Terminal {
     int32_t window_top;        // the buffer line shown on the terminal's first line
     // What the terminal shows, line after line of `columns` cells, when
     // shown_known; cells that differ from the model are drawn again.
-    CharInfo shown[console_cell_limit];
+    CharInfo* shown = terminal_cells;
     bool shown_known;
     bool dirty[max_terminal_lines];  // terminal lines that may differ from the model
     bool all_dirty;
