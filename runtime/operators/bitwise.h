@@ -41,13 +41,11 @@ namespace rt {
 
 // The patterns of two doubles at once, in the two lanes of one SSE
 // register: both range checks with one test, both truncations with one
-// conversion. op combines the patterns lane by lane; top_bits, indexed by
-// the two operands' upper-half flags (bit 0 for a, bit 1 for b), gives the
-// top bit of the combined pattern, which the conversion of a - 2^31 leaves
-// out. Which half each operand lies in is as likely one as the other for
-// the cipher's values, so nothing here branches on it.
-[[gnu::always_inline]] inline int32_t combine_patterns(double a, double b, __m128i (*op)(__m128i, __m128i),
-                                                     const uint32_t top_bits[4]) {
+// conversion, and op combining the patterns lane by lane. An operand in the
+// upper half gets the top bit that the conversion of a - 2^31 leaves out
+// from its lane's mask. Which half each operand lies in is as likely one as
+// the other for the cipher's values, so nothing here branches on it.
+[[gnu::always_inline]] inline int32_t combine_patterns(double a, double b, __m128i (*op)(__m128i, __m128i)) {
     const __m128d half = _mm_set1_pd(2147483648.0);
     __m128d values = _mm_set_pd(b, a);
     __m128d in_range = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(-2147483648.0), values),
@@ -55,25 +53,23 @@ namespace rt {
     if (_mm_movemask_pd(in_range) != 3) bitwise_range_error();  // a NaN compares false too
     __m128d upper = _mm_cmple_pd(half, values);
     __m128i low_bits = _mm_cvttpd_epi32(_mm_sub_pd(values, _mm_and_pd(upper, half)));
-    __m128i combined = op(low_bits, _mm_shuffle_epi32(low_bits, 1));
-    return int32_t(uint32_t(_mm_cvtsi128_si32(combined)) ^ top_bits[_mm_movemask_pd(upper)]);
+    // The masks' low words moved into the lanes of the converted patterns.
+    __m128i top_bits = _mm_and_si128(_mm_shuffle_epi32(_mm_castpd_si128(upper), _MM_SHUFFLE(3, 3, 2, 0)),
+                                     _mm_set1_epi32(int(0x80000000u)));
+    __m128i patterns = _mm_xor_si128(low_bits, top_bits);
+    return _mm_cvtsi128_si32(op(patterns, _mm_shuffle_epi32(patterns, 1)));
 }
-
-// Top bits of the combined pattern for each pair of upper-half flags.
-inline constexpr uint32_t and_top_bits[4] = {0, 0, 0, 0x80000000u};
-inline constexpr uint32_t or_top_bits[4] = {0, 0x80000000u, 0x80000000u, 0x80000000u};
-inline constexpr uint32_t xor_top_bits[4] = {0, 0x80000000u, 0x80000000u, 0};
 
 // The double handlers' results before boxing: the range check, then the
 // patterns combined and read as a signed 32-bit number.
 [[gnu::always_inline]] inline int32_t bit_and_patterns(double a, double b) {
-    return combine_patterns(a, b, _mm_and_si128, and_top_bits);
+    return combine_patterns(a, b, _mm_and_si128);
 }
 [[gnu::always_inline]] inline int32_t bit_or_patterns(double a, double b) {
-    return combine_patterns(a, b, _mm_or_si128, or_top_bits);
+    return combine_patterns(a, b, _mm_or_si128);
 }
 [[gnu::always_inline]] inline int32_t bit_xor_patterns(double a, double b) {
-    return combine_patterns(a, b, _mm_xor_si128, xor_top_bits);
+    return combine_patterns(a, b, _mm_xor_si128);
 }
 [[gnu::always_inline]] inline int32_t bit_not_pattern(double a) {
     check_bitwise_range(a, a);

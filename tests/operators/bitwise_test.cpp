@@ -77,6 +77,34 @@ TEST(Bitwise, PatternsMatchTruncationAcrossTheRange) {
     }
 }
 
+// The handlers convert both operands in one pair of SSE lanes; the slow way
+// is each operand's truncation on its own, combined and read as signed.
+TEST(Bitwise, PairedConversionMatchesOneOperandAtATime) {
+    test::fresh_storage();
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> anywhere(-2147483648.0, 4294967295.0);
+    const double edges[] = {-2147483648.0, -1.5, -0.0, 0.0, 0.75, 1073741823.0, 1073741824.0,
+                            2147483647.5, 2147483648.0, 3221225472.0, 4294967295.0};
+    auto expect_same = [](rt::op_code op, double a, double b) {
+        uint32_t x = uint32_t(rt::truncate_to_int32(a)), y = uint32_t(rt::truncate_to_int32(b));
+        int32_t r = int32_t(op == rt::op_bit_and ? x & y : op == rt::op_bit_or ? x | y : x ^ y);
+        rt::Object result = rt::op_handlers[op].on_doubles(&a, &b);
+        bool same = rt::sum_fits_integer(r) ? result == r : rt::is_double(result) && rt::double_value(result) == r;
+        rt::release_object(result);
+        return same;
+    };
+    for (rt::op_code op : {rt::op_bit_and, rt::op_bit_or, rt::op_bit_xor}) {
+        for (double a : edges)
+            for (double b : edges) EXPECT_TRUE(expect_same(op, a, b)) << op << ": " << a << ", " << b;
+        for (int k = 0; k < 100000; ++k) {
+            // Whole numbers, as the cipher's, and fractions.
+            double a = anywhere(random), b = anywhere(random);
+            if (k % 2) a = std::floor(a), b = std::floor(b);
+            ASSERT_TRUE(expect_same(op, a, b)) << op << ": " << a << ", " << b;
+        }
+    }
+}
+
 TEST(BitwiseDeathTest, OperandsOutsideThirtyTwoBitsAreFatal) {
     test::fresh_storage();
     const double too_big = 4294967296.0, too_small = -2147483649.0, one = 1.0, nan = std::nan("");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/operators/fast_math.h"
+#include "runtime/operators/remainder_floor.h"
 
 namespace {
 
@@ -108,6 +109,25 @@ TEST(FastMath, FmodMatchesTheLibraryBitForBit) {
         for (double a : a_values) {
             if (!every && random() % 16 != 0) continue;
             double fast = rt::fast_fmod(a, b), library = rt::library_fmod(a, b);
+            if (bits(fast) != bits(library)) {
+                FAIL() << std::hexfloat << "fmod(" << a << ", " << b << "): " << fast << " not " << library;
+            }
+        }
+    }
+}
+
+// The remainder for a caller that keeps one divisor: it recognises a power
+// of two once and keeps it while the divisor stays; every other divisor,
+// and a change of divisor, still gives the library's bits.
+TEST(FastMath, RemainderWithARecognisedDivisorMatchesTheLibrary) {
+    rt::PowerOfTwoDivisor last = {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0};
+    const double divisors[] = {4294967296.0, 4294967296.0, 3.0, 4294967296.0, -1024.0, 0.5, 0.5, 1e300, 4294967296.0};
+    std::vector<double> a_values = sample_doubles();
+    std::mt19937_64 random(11);
+    for (double b : divisors) {
+        for (double a : a_values) {
+            if (random() % 8 != 0) continue;
+            double fast = rt::remainder_value(a, b, last), library = rt::library_fmod(a, b);
             if (bits(fast) != bits(library)) {
                 FAIL() << std::hexfloat << "fmod(" << a << ", " << b << "): " << fast << " not " << library;
             }
