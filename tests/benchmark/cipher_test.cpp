@@ -2,10 +2,14 @@
 // unsigned 32-bit XTEA, and the reference counts the loop leaves behind.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <string>
+#include <cmath>
 #include <random>
 
 #include "benchmark/cipher.h"
+#include "benchmark/driver.h"
 #include "benchmark/inline_patterns.h"
 #include "benchmark/literals.h"
 #include "runtime/runtime.h"
@@ -48,6 +52,162 @@ TEST_F(Cipher, RoutineEdgeCases) {
     Object x = program::boxed(program::bit_xor(all_ones, zero));
     EXPECT_EQ(x, -1);
     expect_double(program::reduce_modulo(program::plus(x, 5), M()), 4.0);
+}
+
+// The routines as the cipher's text reads, every value boxed and every
+// operator reached through the dispatch entries: the slow way that the
+// routines' unboxed arithmetic must match. Each owns its arguments.
+Object boxed_reduce(Object x, Object m) {
+    while (!rt::atom_binary_op(rt::op_greater_equal, x, 0)) program::assign(x, program::plus(x, m));
+    Object r = rt::is_integer(x) && rt::is_integer(m) ? rt::op_handlers[rt::op_remainder].on_integers(x, m)
+                                                      : rt::binary_op(rt::op_remainder, x, m);
+    Object result = rt::is_integer(r) ? r : rt::unary_op(rt::op_floor, r);
+    for (Object o : {r, x, m}) rt::release_object(o);
+    return result;
+}
+
+Object boxed_shift(Object x, Object n, Object m, bool left) {
+    while (!rt::atom_binary_op(rt::op_greater_equal, x, 0)) program::assign(x, program::plus(x, m));
+    Object p = rt::op_handlers[rt::op_power].on_integers(2, n);
+    Object q;
+    if (left) {
+        q = rt::is_integer(x) && rt::is_integer(p) && x >= -32768 && x <= 32767 && p >= -16383 && p <= 16383
+                ? x * p
+                : rt::binary_op(rt::op_multiply, x, p);
+        if (rt::is_integer(q) && !(rt::is_integer(x) && x >= -32768 && x <= 32767)) q = rt::new_double(double(q));
+    } else {
+        q = rt::is_integer(x) && rt::is_integer(p) && x % p == 0 ? x / p
+            : rt::is_integer(x) && rt::is_integer(p)             ? rt::new_double(double(x) / double(p))
+                                                                 : rt::binary_op(rt::op_divide, x, p);
+    }
+    rt::add_reference(m);
+    Object result = boxed_reduce(q, m);
+    for (Object o : {p, x, m}) rt::release_object(o);
+    return result;
+}
+
+Object boxed_minus(Object a, Object b) { return program::boxed(program::minus(a, b)); }
+
+// Same kind and same bits.
+testing::AssertionResult same_atom(Object a, Object b) {
+    bool same = rt::is_integer(a) ? a == b
+                                  : rt::is_double(b) && std::bit_cast<uint64_t>(rt::double_value(a)) ==
+                                                            std::bit_cast<uint64_t>(rt::double_value(b));
+    if (same) return testing::AssertionSuccess();
+    auto show = [](Object x) { return rt::is_integer(x) ? std::to_string(x) : std::to_string(rt::double_value(x)) + "d"; };
+    return testing::AssertionFailure() << show(a) << " not " << show(b);
+}
+
+TEST_F(Cipher, RoutinesMatchTheirBoxedForm) {
+    std::mt19937_64 random(14);
+    // Moduli (positive: a negative one never ends the loops): the
+    // program's 2^32, another power of two, doubles that are not, integers.
+    const Object moduli[] = {cipher_modulus, rt::new_double(1024.0), rt::new_double(1000.5), rt::new_double(7.0), 3,
+                             1000};
+    auto atom = [&](int k) -> Object {
+        switch (k % 6) {
+            case 0: return Object(int32_t(random() % 2001) - 1000);
+            case 1: return Object(int32_t(uint32_t(random())) >> 2);  // any integer
+            case 2: return rt::new_double(double(random() >> 27));     // whole, below 2^37
+            case 3: return rt::new_double(double(random() >> 32) - 4294967296.0);
+            case 4: return rt::new_double(double(int64_t(random() >> 20) - (int64_t(1) << 43)) / 8.0);
+            default: return rt::new_double(double(random() % 4294967296u));
+        }
+    };
+    for (Object m : moduli) {
+        double m_value = rt::is_integer(m) ? double(m) : rt::double_value(m);
+        for (int k = 0; k < 3000; ++k) {
+            Object x = atom(k);
+            // The loops add m until x is not negative: keep them short.
+            double x_value = rt::is_integer(x) ? double(x) : rt::double_value(x);
+            if (x_value < -8 * m_value) {
+                rt::release_object(x);
+                x = rt::new_double(std::fmod(x_value, 8 * m_value));
+            }
+            for (int step = 0; step < 3; ++step) {
+                Object n = step == 0 ? 4 : step == 1 ? 5 : 11;
+                bool left = step == 0;
+                rt::add_reference(x), rt::add_reference(m), rt::add_reference(x), rt::add_reference(m);
+                Object fast = left ? program::shift_left_modulo(x, n, m) : program::shift_right_modulo(x, n, m);
+                Object slow = boxed_shift(x, n, m, left);
+                ASSERT_TRUE(same_atom(fast, slow)) << "shift " << n << " of " << k;
+                rt::release_object(fast), rt::release_object(slow);
+            }
+            rt::add_reference(x), rt::add_reference(m), rt::add_reference(x), rt::add_reference(m);
+            Object fast = program::reduce_modulo(x, m), slow = boxed_reduce(x, m);
+            ASSERT_TRUE(same_atom(fast, slow)) << "reduce of " << k;
+            rt::release_object(fast), rt::release_object(slow), rt::release_object(x);
+        }
+    }
+}
+
+Object sequence_of(std::initializer_list<Object> elements);
+
+// The block routines' cycles the same slow way, with values left to leak:
+// only the results are compared.
+Object slow_xor(Object a, Object b) { return program::boxed(program::bit_xor(a, b)); }
+Object slow_keyed(Object k, Object s, Object sum) {
+    Object i = program::and3(s);
+    return program::plus(rt::sequence_elements(k)[i], sum);
+}
+Object slow_reduce(Object x, Object M) {
+    rt::add_reference(M);
+    return boxed_reduce(x, M);
+}
+Object slow_shift(Object x, Object n, Object M, bool left) {
+    rt::add_reference(x), rt::add_reference(M);
+    return boxed_shift(x, n, M, left);
+}
+
+void slow_blocks(Object& y, Object& z, Object k, Object M, bool decipher) {
+    Object delta = rt::new_double(2654435769.0);
+    Object sum = decipher ? rt::new_double(32.0 * 2654435769.0) : 0;
+    for (int n = 32; n > 0; --n) {
+        Object& a = decipher ? z : y;
+        Object& b = decipher ? y : z;
+        Object t3 = slow_reduce(program::plus(slow_xor(slow_shift(b, 4, M, true), slow_shift(b, 5, M, false)), b), M);
+        // (decipher's first sum is not reduced: only its shift may meet xor)
+        Object first_key = decipher ? slow_reduce(slow_keyed(k, slow_shift(sum, 11, M, false), sum), M)
+                                    : slow_reduce(slow_keyed(k, sum, sum), M);
+        Object mixed = slow_xor(t3, first_key);
+        a = slow_reduce(decipher ? boxed_minus(a, mixed) : program::plus(a, mixed), M);
+        sum = slow_reduce(decipher ? boxed_minus(sum, delta) : program::plus(sum, delta), M);
+        Object u3 = slow_reduce(program::plus(slow_xor(slow_shift(a, 4, M, true), slow_shift(a, 5, M, false)), a), M);
+        Object second_key = decipher ? slow_reduce(slow_keyed(k, sum, sum), M)
+                                     : slow_reduce(slow_keyed(k, slow_shift(sum, 11, M, false), sum), M);
+        Object mixed2 = slow_xor(u3, second_key);
+        b = slow_reduce(decipher ? boxed_minus(b, mixed2) : program::plus(b, mixed2), M);
+    }
+}
+
+// With a modulus that is not a power of two the block routines take their
+// other form, which must agree with the slow way as well.
+TEST_F(Cipher, BlockRoutinesWithAnyModulusMatchTheBoxedForm) {
+    Object key = sequence_of({7, 5, 9, 8});
+    for (double modulus : {4294967291.0, 1000003.0}) {
+        Object saved = cipher_modulus;
+        cipher_modulus = rt::new_double(modulus);
+        for (int trial = 0; trial < 20; ++trial) {
+            Object y = trial, z = rt::new_double(double(trial * 7919 % 1000));
+            Object block = sequence_of({y, z});
+            rt::add_reference(z);
+            rt::add_reference(key);
+            Object enciphered = program::encipher_block(block, key);
+            Object slow_y = y, slow_z = z;
+            slow_blocks(slow_y, slow_z, key, cipher_modulus, false);
+            EXPECT_TRUE(same_atom(rt::sequence_elements(enciphered)[0], slow_y)) << modulus << " " << trial;
+            EXPECT_TRUE(same_atom(rt::sequence_elements(enciphered)[1], slow_z)) << modulus << " " << trial;
+            rt::add_reference(enciphered);
+            rt::add_reference(key);
+            Object deciphered = program::decipher_block(enciphered, key);
+            slow_blocks(slow_y, slow_z, key, cipher_modulus, true);
+            EXPECT_TRUE(same_atom(rt::sequence_elements(deciphered)[0], slow_y)) << modulus << " " << trial;
+            EXPECT_TRUE(same_atom(rt::sequence_elements(deciphered)[1], slow_z)) << modulus << " " << trial;
+            rt::release_object(enciphered);
+            rt::release_object(deciphered);
+        }
+        cipher_modulus = saved;
+    }
 }
 
 // Plain XTEA on unsigned 32-bit words, for comparison.
@@ -151,6 +311,25 @@ TEST(CipherLoop, EveryRecordTheLoopMadeIsBackOnAFreeList) {
     program::assign(first, 0);
     program::assign(second, 0);
     EXPECT_EQ(made, cached_records() - cached_before);
+}
+
+// The measured loop of the program body reaches the heap while the free
+// lists fill, in its first two iterations, and never after.
+TEST(CipherLoop, MakesNoHeapCallAfterItsSecondIteration) {
+    test::TestHeap heap;
+    heap.install();
+    program::build_literal_table();
+    cipher_modulus = rt::op_handlers[rt::op_power].on_integers(2, 32);
+    program::assign(program::block, sequence_of({0, 1}));
+    program::assign(program::key, sequence_of({7, 5, 9, 8}));
+    auto heap_calls = [&] { return heap.allocations + heap.releases + heap.resizes; };
+    program::cipher_iteration();
+    program::cipher_iteration();
+    int after_two = heap_calls();
+    for (int i = 3; i <= 100; ++i) program::cipher_iteration();
+    EXPECT_EQ(heap_calls(), after_two);
+    for (Object* variable : {&program::block, &program::key, &program::first_result, &program::second_result})
+        program::assign(*variable, 0);
 }
 
 }  // namespace
