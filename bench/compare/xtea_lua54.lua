@@ -1,39 +1,35 @@
 -- xtea_lua54.lua - the benchmark's emulated cipher in Lua 5.4.
 -- The same algorithm and routine structure as thrumble's translated program:
 -- values are floats in 0 .. 2^32 - 1, reduced with math.fmod and math.floor
--- by 2^32; xor and and work on the 32-bit patterns.
+-- by 2^32; xor and and work on the 32-bit patterns. Lua 5.4's bitwise
+-- operators take floats with whole values as they are, which every operand
+-- here is (each is a reduced value), and give 64-bit integers: the low 32
+-- bits are the pattern, read back as a signed number as the run time does.
+-- Everything the loop calls is a local or an upvalue.
 
-local fmod, floor, tointeger, clock = math.fmod, math.floor, math.tointeger, os.clock
+local fmod, floor, clock = math.fmod, math.floor, os.clock
 
-local function bits32(d)
-  return tointeger(d - fmod(d, 1.0)) & 0xFFFFFFFF
+-- The 32-bit pattern of a ~ b read as a signed number. The operands lie in
+-- 0 .. 2^32 - 1, so the result needs no masking.
+local function xor32(a, b)
+  local r = a ~ b
+  if r >= 0x80000000 then return r - 0x100000000 end
+  return r
 end
-
--- The 32-bit pattern read as a signed number, as float.
-local function signed(r)
-  if r >= 0x80000000 then r = r - 0x100000000 end
-  return r + 0.0
-end
-
-local function xor32(a, b) return signed(bits32(a) ~ bits32(b)) end
-local function and3(a) return signed(bits32(a) & 3) end
 
 local function reduce_modulo(x, m)
   while not (x >= 0) do x = x + m end
-  local r = fmod(x, m)
-  return floor(r) + 0.0
+  return floor(fmod(x, m)) + 0.0
 end
 
 local function shift_right_modulo(x, n, m)
   while x < 0 do x = x + m end
-  local p = 2.0 ^ n
-  return reduce_modulo(x / p, m)
+  return reduce_modulo(x / 2.0 ^ n, m)
 end
 
 local function shift_left_modulo(x, n, m)
   while x < 0 do x = x + m end
-  local p = 2.0 ^ n
-  return reduce_modulo(x * p, m)
+  return reduce_modulo(x * 2.0 ^ n, m)
 end
 
 local function encipher_block(v, k, M)
@@ -42,13 +38,13 @@ local function encipher_block(v, k, M)
   for n = 32, 1, -1 do
     t1 = shift_left_modulo(z, 4, M); t2 = shift_right_modulo(z, 5, M)
     t3 = reduce_modulo(xor32(t1, t2) + z, M)
-    t4 = reduce_modulo(k[tointeger(and3(sum)) + 1] + sum, M)
+    t4 = reduce_modulo(k[(sum & 3) + 1] + sum, M)
     y = reduce_modulo(y + xor32(t3, t4), M)
     sum = reduce_modulo(sum + delta, M)
     t1 = shift_left_modulo(y, 4, M); t2 = shift_right_modulo(y, 5, M)
     t3 = reduce_modulo(xor32(t1, t2) + y, M)
     t4 = shift_right_modulo(sum, 11, M)
-    t5 = reduce_modulo(k[tointeger(and3(t4)) + 1] + sum, M)
+    t5 = reduce_modulo(k[(t4 & 3) + 1] + sum, M)
     z = reduce_modulo(z + xor32(t3, t5), M)
   end
   return {y, z}
@@ -62,19 +58,19 @@ local function decipher_block(v, k, M)
     t1 = shift_left_modulo(y, 4, M); t2 = shift_right_modulo(y, 5, M)
     t3 = reduce_modulo(xor32(t1, t2) + y, M)
     t4 = shift_right_modulo(sum, 11, M)
-    t5 = reduce_modulo(k[tointeger(and3(t4)) + 1] + sum, M)
+    t5 = reduce_modulo(k[(t4 & 3) + 1] + sum, M)
     z = reduce_modulo(z - xor32(t3, t5), M)
     sum = reduce_modulo(sum - delta, M)
     t1 = shift_left_modulo(z, 4, M); t2 = shift_right_modulo(z, 5, M)
     t3 = reduce_modulo(xor32(t1, t2) + z, M)
-    t4 = reduce_modulo(k[tointeger(and3(sum)) + 1] + sum, M)
+    t4 = reduce_modulo(k[(sum & 3) + 1] + sum, M)
     y = reduce_modulo(y - xor32(t3, t4), M)
   end
   return {y, z}
 end
 
--- Wall-clock seconds: os.clock is processor time, close enough for a
--- single-threaded loop, and the only clock of plain Lua finer than seconds.
+-- os.clock is processor time, close enough for a single-threaded loop, and
+-- the only clock of plain Lua finer than seconds.
 local M = 2.0 ^ 32
 io.write(string.format("DRELK with %d rounds\n", 32))
 local block, key = {0.0, 1.0}, {7.0, 5.0, 9.0, 8.0}

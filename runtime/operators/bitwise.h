@@ -41,11 +41,14 @@ namespace rt {
 
 // The patterns of two doubles at once, in the two lanes of one SSE
 // register: both range checks with one test, both truncations with one
-// conversion, and op combining the patterns lane by lane. An operand in the
+// conversion, and the patterns combined by op lane by lane. An operand in the
 // upper half gets the top bit that the conversion of a - 2^31 leaves out
 // from its lane's mask. Which half each operand lies in is as likely one as
 // the other for the cipher's values, so nothing here branches on it.
-[[gnu::always_inline]] inline int32_t combine_patterns(double a, double b, __m128i (*op)(__m128i, __m128i)) {
+// How combine_patterns joins the two patterns.
+enum class PatternOp { bit_and, bit_or, bit_xor };
+
+[[gnu::always_inline]] inline int32_t combine_patterns(double a, double b, PatternOp op) {
     const __m128d half = _mm_set1_pd(2147483648.0);
     __m128d values = _mm_set_pd(b, a);
     __m128d in_range = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(-2147483648.0), values),
@@ -57,19 +60,23 @@ namespace rt {
     __m128i top_bits = _mm_and_si128(_mm_shuffle_epi32(_mm_castpd_si128(upper), _MM_SHUFFLE(3, 3, 2, 0)),
                                      _mm_set1_epi32(int(0x80000000u)));
     __m128i patterns = _mm_xor_si128(low_bits, top_bits);
-    return _mm_cvtsi128_si32(op(patterns, _mm_shuffle_epi32(patterns, 1)));
+    __m128i other = _mm_shuffle_epi32(patterns, 1);
+    __m128i combined = op == PatternOp::bit_and  ? _mm_and_si128(patterns, other)
+                       : op == PatternOp::bit_or ? _mm_or_si128(patterns, other)
+                                                 : _mm_xor_si128(patterns, other);
+    return _mm_cvtsi128_si32(combined);
 }
 
 // The double handlers' results before boxing: the range check, then the
 // patterns combined and read as a signed 32-bit number.
 [[gnu::always_inline]] inline int32_t bit_and_patterns(double a, double b) {
-    return combine_patterns(a, b, _mm_and_si128);
+    return combine_patterns(a, b, PatternOp::bit_and);
 }
 [[gnu::always_inline]] inline int32_t bit_or_patterns(double a, double b) {
-    return combine_patterns(a, b, _mm_or_si128);
+    return combine_patterns(a, b, PatternOp::bit_or);
 }
 [[gnu::always_inline]] inline int32_t bit_xor_patterns(double a, double b) {
-    return combine_patterns(a, b, _mm_xor_si128);
+    return combine_patterns(a, b, PatternOp::bit_xor);
 }
 [[gnu::always_inline]] inline int32_t bit_not_pattern(double a) {
     check_bitwise_range(a, a);
