@@ -140,7 +140,7 @@ INLINE_PATTERN bool at_least_zero(const Unboxed& x) {
 // they stay unboxed. A value that is not negative, the common case, is
 // passed on as it is, kind and all.
 INLINE_PATTERN Unboxed add_until_not_negative(const Unboxed& x, const Unboxed& m) {
-    if (at_least_zero(x)) return x;
+    if (at_least_zero(x)) [[likely]] return x;
     Unboxed sum = plus(x, m);
     while (!at_least_zero(sum)) sum = plus(sum, m);
     return sum;
