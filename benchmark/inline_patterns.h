@@ -104,7 +104,9 @@ INLINE_PATTERN Object decrement(Object n) {
 // the patterns. Its result, an integer or a double, is handed on unboxed.
 INLINE_PATTERN Unboxed bit_xor(Object a, Object b) {
     if (rt::is_integer(a) && rt::is_integer(b)) return unboxed_integer(a ^ b);
-    return integer_or_double(rt::bit_xor_patterns(Unboxed(a).value, Unboxed(b).value));
+    double a_value = Unboxed(a).value, b_value = Unboxed(b).value;
+    int32_t r = rt::bit_xor_patterns(a_value, b_value);
+    return {rt::sum_fits_integer(r), r, rt::bit_xor_patterns_value(a_value, b_value)};
 }
 
 // and3(a): a and 3, through the double handler for a double.

@@ -48,7 +48,7 @@ namespace rt {
 // How combine_patterns joins the two patterns.
 enum class PatternOp { bit_and, bit_or, bit_xor };
 
-[[gnu::always_inline]] inline int32_t combine_patterns(double a, double b, PatternOp op) {
+[[gnu::always_inline]] inline __m128i combine_patterns(double a, double b, PatternOp op) {
     const __m128d half = _mm_set1_pd(2147483648.0);
     __m128d values = _mm_set_pd(b, a);
     __m128d in_range = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(-2147483648.0), values),
@@ -64,19 +64,31 @@ enum class PatternOp { bit_and, bit_or, bit_xor };
     __m128i combined = op == PatternOp::bit_and  ? _mm_and_si128(patterns, other)
                        : op == PatternOp::bit_or ? _mm_or_si128(patterns, other)
                                                  : _mm_xor_si128(patterns, other);
-    return _mm_cvtsi128_si32(combined);
+    return combined;  // in the low lane
 }
 
 // The double handlers' results before boxing: the range check, then the
 // patterns combined and read as a signed 32-bit number.
 [[gnu::always_inline]] inline int32_t bit_and_patterns(double a, double b) {
-    return combine_patterns(a, b, PatternOp::bit_and);
+    return _mm_cvtsi128_si32(combine_patterns(a, b, PatternOp::bit_and));
 }
 [[gnu::always_inline]] inline int32_t bit_or_patterns(double a, double b) {
-    return combine_patterns(a, b, PatternOp::bit_or);
+    return _mm_cvtsi128_si32(combine_patterns(a, b, PatternOp::bit_or));
 }
 [[gnu::always_inline]] inline int32_t bit_xor_patterns(double a, double b) {
-    return combine_patterns(a, b, PatternOp::bit_xor);
+    return _mm_cvtsi128_si32(combine_patterns(a, b, PatternOp::bit_xor));
+}
+
+// The same result as a double, converted where it was made: the cipher adds
+// it to a double at once, and a trip through a general register would lie
+// on its chain of dependent operations. (Clang converts the plain way in
+// the SSE registers itself.)
+[[gnu::always_inline]] inline double bit_xor_patterns_value(double a, double b) {
+#if defined(__clang__)
+    return double(bit_xor_patterns(a, b));
+#else
+    return _mm_cvtsd_f64(_mm_cvtepi32_pd(combine_patterns(a, b, PatternOp::bit_xor)));
+#endif
 }
 [[gnu::always_inline]] inline int32_t bit_not_pattern(double a) {
     check_bitwise_range(a, a);

@@ -56,6 +56,19 @@ constexpr double two_to_52 = 4503599627370496.0;
     return _mm_cvtsd_f64(_mm_or_pd(_mm_set_sd(r), _mm_and_pd(_mm_set_sd(a), sign)));
 }
 
+// trunc(q) for 0 <= q < 2^31, without leaving the SSE registers: a
+// conversion to a general register and back would put two transfers on the
+// cipher's chain of dependent operations. Each compiler gets the form that
+// it keeps in SSE (Clang does so with the plain conversion and turns the
+// packed one into the round trip; GCC the other way round).
+[[gnu::always_inline]] inline double truncate_below_2_31(double q) {
+#if defined(__clang__)
+    return double(int32_t(q));
+#else
+    return _mm_cvtsd_f64(_mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_set_sd(q))));
+#endif
+}
+
 // A divisor +-2^k whose reciprocal 2^-k is a normal double, looked at once,
 // for a caller that takes remainders by the same value again and again (the
 // cipher's modulus 2^32).
@@ -94,11 +107,11 @@ struct PowerOfTwoDivisor {
 [[gnu::always_inline]] inline double fmod_by_power_of_two(double a, const PowerOfTwoDivisor& d) {
     if (a >= 0.0) {
         double q = a * d.inverse;
-        if (q < two_to_31) return a - double(int32_t(q)) * d.magnitude;
+        if (q < two_to_31) return a - truncate_below_2_31(q) * d.magnitude;
     }
     double x = std::fabs(a);
     double q = x * d.inverse;
-    if (q < two_to_31) return with_sign_of(x - double(int32_t(q)) * d.magnitude, a);
+    if (q < two_to_31) return with_sign_of(x - truncate_below_2_31(q) * d.magnitude, a);
     if (!(x <= 1.7976931348623157e308)) return library_fmod(a, d.value);  // infinity or NaN
     // From 2^52 on the quotient is integral: a is a multiple of b.
     if (!(q < two_to_52)) return std::copysign(0.0, a);
