@@ -183,7 +183,7 @@ void check(const Row& row) {
     case Outcome::returns:
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(r.out, row.expected + "\n");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(test::without_allocator_warnings(r.err), "");
         break;
     case Outcome::address: {
         EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -19,6 +19,25 @@ inline ProcessResult run_machine_calls(const TempDir& dir, const std::vector<std
     return run_process(argv, "", dir.path(), true);
 }
 
+// Standard error without the warnings with which AddressSanitizer's
+// allocator gives null for a raw block it cannot make, where the C
+// library's heap refuses silently.
+inline std::string without_allocator_warnings(const std::string& err) {
+#ifdef THRUMBLE_SANITIZE
+    std::string kept;
+    for (size_t at = 0; at < err.size();) {
+        size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        std::string line = err.substr(at, end - at);
+        if (line.find("WARNING: AddressSanitizer failed to allocate") == std::string::npos) kept += line;
+        at = end;
+    }
+    return kept;
+#else
+    return err;
+#endif
+}
+
 // What the headless console shows for a fatal error, the pause included.
 inline std::string fatal_frame(const std::string& message) {
     return "\nFatal run-time error:\n" + message + "\n\n\n\nPress Enter...\n";
