@@ -121,26 +121,19 @@ TEST_F(RawMemory, ASizeTheHeapCannotGiveIsZeroAndTheProgramGoesOn) {
     rt::release_object(block);
 }
 
-// The bits of x after a trip through its byte image.
-double through_float64(double x) {
-    Object image = call(46, rt::new_double(x));
-    Object back = rt::machine_func(47, image);
+// x after a trip through its byte image: to_bytes makes it (46 or 48),
+// from_bytes reads it back (47 or 49).
+double through_image(int32_t to_bytes, int32_t from_bytes, double x) {
+    Object image = call(to_bytes, rt::new_double(x));
+    Object back = rt::machine_func(from_bytes, image);
     rt::release_object(image);
     EXPECT_TRUE(rt::is_double(back));
     double value = rt::double_value(back);
     rt::release_object(back);
     return value;
 }
-
-double through_float32(double x) {
-    Object image = call(48, rt::new_double(x));
-    Object back = rt::machine_func(49, image);
-    rt::release_object(image);
-    EXPECT_TRUE(rt::is_double(back));
-    double value = rt::double_value(back);
-    rt::release_object(back);
-    return value;
-}
+double through_float64(double x) { return through_image(46, 47, x); }
+double through_float32(double x) { return through_image(48, 49, x); }
 
 TEST_F(RawMemory, ByteImagesGiveTheSameBitsBack) {
     const double inf = std::numeric_limits<double>::infinity();
