@@ -26,10 +26,12 @@ namespace {
 
 void* address_of(uint32_t word) { return reinterpret_cast<void*>(uintptr_t(word)); }
 
-// Elements 1 to 3 of a {destination, second, count} argument, each as 32
-// bits, converted in that order.
+// Elements 1 to 3 of the argument of mem_copy or mem_set, each as 32 bits,
+// converted in that order.
 struct ThreeWords {
-    uint32_t destination, second, count;
+    uint32_t destination;  // where the bytes go
+    uint32_t second;       // mem_copy: the source address; mem_set: the byte value
+    uint32_t count;        // bytes, the 32-bit pattern as a size
 };
 
 ThreeWords three_words(const char* service, Object argument) {
