@@ -120,7 +120,7 @@ Object result_atom(int32_t code, const NativeResult& r) {
     if ((code & 0xFF) == 4) {
         if (is_unsigned_word(code)) return unsigned_to_atom(r.word);
         int32_t value = int32_t(r.word);
-        return is_integer(value) ? value : new_double(double(value));
+        return value >= MIN_INTEGER && value <= MAX_INTEGER ? value : new_double(double(value));
     }
     switch (code) {
         case c_unsigned_char: return Object(r.word & 0xFF);

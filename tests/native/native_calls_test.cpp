@@ -21,11 +21,12 @@ namespace {
 using rt::Object;
 using test::seq;
 
-constexpr int32_t word = rt::c_signed_int;
-constexpr int32_t uword = rt::c_unsigned_int;
 constexpr int32_t real = rt::c_double;
 
 #ifndef THRUMBLE_SECOND_BUILD
+
+constexpr int32_t word = rt::c_signed_int;
+constexpr int32_t uword = rt::c_unsigned_int;
 
 // An address as an atom, as a program holds one.
 Object address_atom(const void* p) { return rt::unsigned_to_atom(uint32_t(uintptr_t(p))); }
