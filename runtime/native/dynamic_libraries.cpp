@@ -21,13 +21,13 @@ namespace {
 // leave room there for its closing zero byte.
 bool fits_message_buffer(Object name) { return sequence_length(name) < message_buffer_size; }
 
-// The library handle of element 1, as the pointer it stands for.
-void* library_handle(Object element) {
-    return reinterpret_cast<void*>(uintptr_t(uint32_t(named_integer_argument("define_c_proc/func", element))));
-}
-
-// The address of name in library, or null; name fits the message_buffer.
-void* look_up(void* library, Object name) {
+// The address of the name in the library of the handle, or null when it
+// has none: the handle checked as an atom, the name as a sequence that
+// fits the message_buffer, each with the service's own message.
+void* look_up(Object handle, Object name, const char* not_a_sequence, const char* too_long) {
+    void* library = reinterpret_cast<void*>(uintptr_t(uint32_t(named_integer_argument("define_c_proc/func", handle))));
+    if (!is_sequence(name)) fatal_error(not_a_sequence);
+    if (!fits_message_buffer(name)) fatal_error(too_long);
     sequence_to_text(message_buffer, name);
     return platform::find_symbol(library, message_buffer);
 }
@@ -51,11 +51,8 @@ Object open_dll(Object argument) {
 
 Object define_c_routine(Object argument) {
     const Object* element = service_elements("define_c_proc/func", argument, 4);
-    void* library = library_handle(element[0]);
     Object name = element[1];
-    if (!is_sequence(name)) fatal_error("routine name must be a sequence");
-    if (!fits_message_buffer(name)) fatal_error("routine name is too long");
-    void* address = look_up(library, name);
+    void* address = look_up(element[0], name, "routine name must be a sequence", "routine name is too long");
     if (address == nullptr) return -1;
     if (c_routine_count == c_routine_capacity) grow_routine_table();
     Object argument_types = element[2];
@@ -71,11 +68,7 @@ Object define_c_routine(Object argument) {
 
 Object find_variable(Object argument) {
     const Object* element = service_elements("define_c_var", argument, 2);
-    void* library = library_handle(element[0]);
-    Object name = element[1];
-    if (!is_sequence(name)) fatal_error("variable name must be a sequence");
-    if (!fits_message_buffer(name)) fatal_error("variable name is too long");
-    void* address = look_up(library, name);
+    void* address = look_up(element[0], element[1], "variable name must be a sequence", "variable name is too long");
     if (address == nullptr) return -1;
     return unsigned_to_atom(uint32_t(uintptr_t(address)));
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "io/io_fixture.h"
+#include "native/library/native_sample.h"
 #include "native/native_fixture.h"
 #include "runtime/native/dynamic_libraries.h"
 #include "runtime/native/float_control.h"
@@ -121,16 +122,7 @@ TEST(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
         take, seq({rt::new_double(3.9), 3, rt::new_double(-1.0), rt::new_double(2.5), -7,
                    rt::new_double(3000000000.0), rt::new_double(1e300), 1073741823}));
     EXPECT_EQ(result, 0);
-    struct Eight {
-        int32_t a;
-        double b;
-        uint32_t c;
-        double d;
-        int32_t e;
-        uint32_t f;
-        double g;
-        int32_t h;
-    } got;
+    SampleEight got;
     std::memcpy(&got, test::address_of(sample, "sample_received"), sizeof got);
     EXPECT_EQ(got.a, 3);
     EXPECT_EQ(got.b, 3.0);

@@ -5,6 +5,8 @@
  * its own arguments, and routines that change the floating-point control
  * state behind the caller's back. Plain C with the platform's default
  * (caller-pops) convention unless a routine says otherwise. */
+#include "native_sample.h"
+
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -20,22 +22,11 @@ void sample_long_name_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
 
 double sample_scaled(double x, int32_t k) { return x * k + 0.25; }
 
-/* The eight arguments of the last sample_take_eight, for the tests to read
- * through the variable lookup. */
-struct Eight {
-    int32_t a;
-    double b;
-    uint32_t c;
-    double d;
-    int32_t e;
-    uint32_t f;
-    double g;
-    int32_t h;
-};
-struct Eight sample_received;
+/* For the tests to read through the variable lookup. */
+struct SampleEight sample_received;
 
 void sample_take_eight(int32_t a, double b, uint32_t c, double d, int32_t e, uint32_t f, double g, int32_t h) {
-    struct Eight received = {a, b, c, d, e, f, g, h};
+    struct SampleEight received = {a, b, c, d, e, f, g, h};
     sample_received = received;
 }
 
