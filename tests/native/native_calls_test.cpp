@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,10 +48,14 @@ TEST(CallCRoutine, CallsStrlenOnARawBlock) {
     test::fresh_native();
     Object libc = test::open_library("libc.so.6");
     int32_t strlen = test::define(libc, "strlen", {uword}, uword);
-    char* block = static_cast<char*>(std::malloc(16));
-    std::strcpy(block, "raw bytes");
-    EXPECT_TRUE(test::is(test::call_function(strlen, seq({address_atom(block)})), 9));
-    std::free(block);
+    Object block = rt::machine_func(16, 16);
+    char* bytes = reinterpret_cast<char*>(uintptr_t(uint32_t(rt::integer_argument(block))));
+    ASSERT_NE(bytes, nullptr);
+    std::strcpy(bytes, "raw bytes");
+    rt::add_reference(block);
+    EXPECT_TRUE(test::is(test::call_function(strlen, seq({block})), 9));
+    rt::machine_func(17, block);
+    rt::release_object(block);
     rt::release_object(libc);
 }
 
