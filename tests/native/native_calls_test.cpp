@@ -64,8 +64,8 @@ TEST(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
     Object libc = test::open_library("libc.so.6");
     int32_t qsort = test::define(libc, "qsort", {uword, uword, uword, uword}, rt::c_none);
     uint32_t words[] = {5, 4000000000u, 0, 77, 3, 2147483648u, 77, 1};
-    Object result = test::call_procedure(
-        qsort, seq({address_atom(words), 8, 4, rt::unsigned_to_atom(uint32_t(test::callback_entry(test::compare_words)))}));
+    Object compare = rt::unsigned_to_atom(uint32_t(test::callback_entry(test::compare_words)));
+    Object result = test::call_procedure(qsort, seq({address_atom(words), 8, 4, compare}));
     EXPECT_EQ(result, 0);
     const uint32_t sorted[] = {0, 1, 3, 5, 77, 77, 2147483648u, 4000000000u};
     EXPECT_EQ(std::memcmp(words, sorted, sizeof words), 0);
@@ -75,11 +75,14 @@ TEST(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
 TEST(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
     test::fresh_native();
     Object sample = test::sample_library();
-    EXPECT_TRUE(test::is(test::call_function(test::define(sample, "sample_low_bits", {}, rt::c_signed_char), seq({})), -1));
-    EXPECT_TRUE(test::is(test::call_function(test::define(sample, "sample_low_bits", {}, rt::c_unsigned_char), seq({})), 255));
-    EXPECT_TRUE(test::is(test::call_function(test::define(sample, "sample_all_ones", {}, uword), seq({})), 4294967295.0));
-    EXPECT_TRUE(test::is(test::call_function(test::define(sample, "sample_all_ones", {}, word), seq({})), -1));
-    EXPECT_TRUE(test::is(test::call_function(test::define(sample, "sample_scaled", {real, word}, real), seq({rt::new_double(1.5), 4})), 6.25));
+    auto result_of = [&](const char* name, std::vector<int32_t> types, int32_t result, Object arguments) {
+        return test::call_function(test::define(sample, name, types, result), arguments);
+    };
+    EXPECT_TRUE(test::is(result_of("sample_low_bits", {}, rt::c_signed_char, seq({})), -1));
+    EXPECT_TRUE(test::is(result_of("sample_low_bits", {}, rt::c_unsigned_char, seq({})), 255));
+    EXPECT_TRUE(test::is(result_of("sample_all_ones", {}, uword, seq({})), 4294967295.0));
+    EXPECT_TRUE(test::is(result_of("sample_all_ones", {}, word, seq({})), -1));
+    EXPECT_TRUE(test::is(result_of("sample_scaled", {real, word}, real, seq({rt::new_double(1.5), 4})), 6.25));
 
     struct Case {
         int32_t result_type;
@@ -141,7 +144,8 @@ TEST(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
 TEST(CallCRoutine, AlignsTheStackAndSurvivesARoutineThatRemovesItsArguments) {
     test::fresh_native();
     Object sample = test::sample_library();
-    const std::vector<int32_t> declarations[] = {{word}, {word, word}, {word, real}, {word, word, word}, {word, real, word, word}};
+    const std::vector<int32_t> declarations[] = {
+        {word}, {word, word}, {word, real}, {word, word, word}, {word, real, word, word}};
     for (const std::vector<int32_t>& types : declarations) {
         int32_t alignment = test::define(sample, "sample_argument_alignment", types, uword);
         rt::SequenceBlock* arguments = rt::new_sequence(int32_t(types.size()));
@@ -182,7 +186,8 @@ TEST(CallCRoutine, PutsTheFloatingPointStateBack) {
 TEST(CallCRoutine, NativeCodeCallsBackIntoTheProgram) {
     test::fresh_native();
     Object sample = test::sample_library();
-    int32_t call_back = test::define(sample, "sample_call_back", {uword, word, uword, uword, uword, uword, uword, uword, uword, uword}, uword);
+    const std::vector<int32_t> types = {uword, word, uword, uword, uword, uword, uword, uword, uword, uword};
+    int32_t call_back = test::define(sample, "sample_call_back", types, uword);
     auto through = [&](int32_t routine, int32_t count, Object a1, Object a2, Object a3) {
         return test::call_function(call_back, seq({rt::unsigned_to_atom(uint32_t(test::callback_entry(routine))), count,
                                                     a1, a2, a3, 0, 0, 0, 0, 0}));
@@ -222,7 +227,8 @@ void declare_message_routines() {
 const MessageCase message_cases[] = {
     {true, [] { return Object(4); }, [] { return seq({}); }, "c_proc/c_func: bad routine number (4)"},
     {true, [] { return Object(-1); }, [] { return seq({}); }, "c_proc/c_func: bad routine number (-1)"},
-    {true, [] { return rt::new_double(4294967295.0); }, [] { return seq({}); }, "c_proc/c_func: bad routine number (-1)"},
+    {true, [] { return rt::new_double(4294967295.0); }, [] { return seq({}); },
+     "c_proc/c_func: bad routine number (-1)"},
     {true, [] { return seq({}); }, [] { return seq({}); }, "c_proc/c_func: an integer was expected, not a sequence"},
     {true, [] { return Object(0); }, [] { return Object(1); }, "c_proc/c_func: argument list must be a sequence"},
     {true, [] { return Object(1); }, [] { return seq({1}); }, "sample_take_eight does not return a value"},

@@ -63,7 +63,9 @@ uint32_t sample_argument_alignment(uint32_t first, ...) {
 }
 
 /* Removes its own three arguments when it returns. */
-__attribute__((stdcall)) uint32_t sample_callee_pops(uint32_t a, uint32_t b, uint32_t c) { return a * 100 + b * 10 + c; }
+__attribute__((stdcall)) uint32_t sample_callee_pops(uint32_t a, uint32_t b, uint32_t c) {
+    return a * 100 + b * 10 + c;
+}
 
 /* A double result in st(0), for a caller that declares it as a word and so
  * leaves it there. */
