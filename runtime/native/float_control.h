@@ -10,6 +10,8 @@
 
 namespace rt {
 
+// The two control registers, as a native routine may leave them and as
+// they must be put back.
 struct FloatControl {
     uint32_t mxcsr;         // SSE control and status: rounding, masks, flags
     uint16_t x87_control;   // x87 control word: precision, rounding, masks
