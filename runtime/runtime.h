@@ -21,6 +21,8 @@
 #include "runtime/lifecycle/startup.h"
 #include "runtime/lifecycle/trace.h"
 #include "runtime/machine/machine.h"
+#include "runtime/native/dynamic_libraries.h"
+#include "runtime/native/native_calls.h"
 #include "runtime/operators/dispatch.h"
 #include "runtime/operators/math_errors.h"
 #include "runtime/sequences/building.h"
