@@ -51,8 +51,6 @@ Object open_file(const std::string& path, const char* mode) {
 Object seek(Object fn, Object position) { return rt::machine_func(19, seq({fn, position})); }
 Object where(Object fn) { return rt::machine_func(20, fn); }
 
-double as_number(Object x) { return rt::is_integer(x) ? double(x) : rt::double_value(x); }
-
 TEST(SeekWhere, MovesAndTellsPositions) {
     test::fresh_files();
     test::TempDir dir;
