@@ -82,7 +82,9 @@ TEST(LocalDate, IsNow) {
     time_t after = std::time(nullptr);
     ASSERT_EQ(now.size(), 8u);
     // Unless the second changed during the call, it is exactly the breakdown of before.
-    if (before == after) EXPECT_EQ(now, elements(rt::local_date_at(before)));
+    if (before == after) {
+        EXPECT_EQ(now, elements(rt::local_date_at(before)));
+    }
     EXPECT_GE(now[0], 124);
 }
 

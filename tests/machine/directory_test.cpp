@@ -108,7 +108,7 @@ TEST_F(Tree, ADirectoryListsItsContentsWithTheirLetters) {
 }
 
 TEST_F(Tree, TrailingSeparatorsBlanksAndTabsAreDropped) {
-    for (const std::string& suffix : {"\\", "\\\\", "/", " ", "\t", " \\\t/ "})
+    for (const char* suffix : {"\\", "\\\\", "/", " ", "\t", " \\\t/ "})
         EXPECT_EQ(names_of(dir(root() + suffix)), all_names) << "suffix [" << suffix << "]";
     // Both separators lead into a directory.
     const std::set<std::string> inner = {".", "..", "inner.txt"};
