@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/console_host.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/command_line.h"
@@ -53,8 +54,14 @@ bool waits_for_key(Object mode, const char* message) {
 // Whether command fits in message_buffer with its terminating zero.
 bool fits_message_buffer(Object command) { return sequence_length(command) < message_buffer_size; }
 
-// What the program wrote so far goes out before the child writes anything.
-void before_child() { std::fflush(nullptr); }
+// What the program wrote so far goes out before the child writes anything,
+// and the child gets the terminal in the mode it was found in.
+void before_child() {
+    std::fflush(nullptr);
+    platform::lend_console_terminal();
+}
+
+void after_child() { platform::reclaim_console_terminal(); }
 
 int32_t exit_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -68,12 +75,16 @@ int32_t exit_status(int status) {
 int32_t run_program(char** words) {
     before_child();
     pid_t child;
-    if (posix_spawnp(&child, words[0], nullptr, nullptr, words, environ) != 0) return -1;
-    int status;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+    int32_t result = -1;
+    if (posix_spawnp(&child, words[0], nullptr, nullptr, words, environ) == 0) {
+        int status;
+        pid_t ended;
+        while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (ended == child) result = exit_status(status);
     }
-    return exit_status(status);
+    after_child();
+    return result;
 }
 
 }  // namespace
@@ -86,6 +97,7 @@ void system(Object command, Object mode) {
     before_child();
     // Running the command through the shell is what this service is for.
     (void)::system(message_buffer);
+    after_child();
     if (wait) read_key(true);
 }
 
