@@ -18,6 +18,7 @@
 #include "runtime/lifecycle/command_line.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/host_services.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/lifecycle/trace.h"
 #include "runtime/machine/machine.h"
