@@ -39,7 +39,8 @@ int32_t breaks_down_to(int32_t line) {
     return n;
 }
 
-Coord size() { return {80, 25}; }
+Coord size() { return {new_console_columns, new_console_lines}; }
+Coord window_origin() { return {0, 0}; }
 bool is_console_stream(int) { return false; }
 
 void cells_changed(const SmallRect& rect, bool text) {
@@ -94,7 +95,7 @@ void close() {
 
 }  // namespace
 
-const Backend headless = {size,    is_console_stream, cells_changed, lines_scrolled, buffer_resized,
-                          present, gather_input,      close};
+const Backend headless = {size,           size,           window_origin, is_console_stream, cells_changed,
+                          lines_scrolled, buffer_resized, present,       gather_input,      close};
 
 }  // namespace rt::platform::console

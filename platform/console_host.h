@@ -54,8 +54,8 @@ struct ScreenBufferInfo {
     Coord size;             // columns and lines of the buffer
     Coord cursor_position;  // where the next cell write of the run time goes
     uint16_t attributes;    // the current attribute, given to text drawn next
-    SmallRect window;       // the lines and columns of the buffer that the window shows
-    Coord maximum_window_size;
+    SmallRect window;           // the lines and columns of the buffer that the window shows
+    Coord maximum_window_size;  // the most of this buffer that the screen could show at once
 };
 
 struct CursorInfo {
@@ -96,10 +96,27 @@ struct InputRecord {
     uint32_t control_keys;  // the *_pressed flags
 };
 
-// Makes the console: opens the terminal (unless headless is forced), takes
-// its size for the buffer, clears it and puts it in raw mode (no echo, no
-// line collection, signals kept). Headless, the buffer is 80 by 25. Fails
-// when a console exists already.
+// The buffer and the window. A new console's buffer is 80 columns wide, the
+// width that the run time draws in, and as tall as the terminal but at least
+// 25 lines, the screen that programs are written for (headless: 80 by 25).
+// The terminal is the console window: where the buffer is larger than the
+// terminal, the terminal shows the part of it that holds the cursor, as a
+// console window smaller than its buffer does. The window moves just far
+// enough to keep the cursor in view: up and down over a buffer taller than
+// the terminal, left and right over one wider than it (a terminal of fewer
+// than 80 columns). A buffer smaller than the terminal is shown from the
+// terminal's top left corner, and the rest of the terminal stays blank. The
+// buffer never takes a narrower or wider terminal's width, so text is laid
+// out the same on every terminal and nothing is drawn over other text: what
+// the window does not show at a moment is kept in the buffer and shows when
+// the window comes to it.
+constexpr int32_t new_console_columns = 80;
+constexpr int32_t new_console_lines = 25;
+
+// Makes the console: opens the terminal (unless headless is forced), gives
+// the buffer the size above, clears the terminal and puts it in raw mode (no
+// echo, no line collection, signals kept). Fails when a console exists
+// already.
 bool alloc_console();
 
 // Gives the console up: the terminal is restored as it was found, with the
