@@ -8,7 +8,8 @@
 // process has a terminal (/dev/tty), the terminal is the console window:
 // every change to the model is drawn on it, and its keys become input
 // records. Without one the console is headless: the same model, with all
-// text drawn also written as plain lines to standard error, and no keys.
+// text drawn also written as plain UTF-8 lines to standard error, and no
+// keys.
 //
 // Each call returns false where its Win32 counterpart would fail: no
 // console, a handle that is not a console handle (a redirected standard
@@ -199,6 +200,18 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info);
 // console_cell_limit cells.
 constexpr int32_t console_cell_limit = 65536;
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
+
+// The headless console calls flush before it writes to standard error, so
+// that what the program wrote earlier to the buffer of standard output gets
+// out first when both go to one place (`>log 2>&1`, one pipe). The run time
+// sets it to flush standard output while its file table has it open.
+void set_headless_output_flush(void (*flush)());
+
+// The program is about to close standard error: from now on the headless
+// console writes to a copy of the descriptor, which no file the program
+// opens later can take, so its text and a fatal report still reach where
+// standard error went.
+void keep_console_error_output();
 
 // Makes every later console headless even where there is a terminal. Tests
 // call it first, so that they never draw on the terminal of the person
