@@ -71,7 +71,11 @@ int main(int argc, char** argv) {
     struct Kind {
         const char* name;
         bool to_file_one, to_console;
-    } kinds[] = {{"file 1 alone", true, false}, {"console alone", false, true}, {"file 1 and console in turn", true, true}};
+    } kinds[] = {
+        {"file 1 alone", true, false},
+        {"console alone", false, true},
+        {"file 1 and console in turn", true, true},
+    };
     std::fprintf(report, "ns per line, %d lines each, stdout and stderr to one file:\n", int(n));
     std::fprintf(report, "  %-28s %14s %14s\n", "", "in order", "unordered");
     for (const Kind& kind : kinds) {

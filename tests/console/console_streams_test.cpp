@@ -16,7 +16,8 @@ std::string fatal_frame(const std::string& message) {
 
 TEST(ConsoleStreams, ClosingFileTwoLeavesTheConsoleItsStandardError) {
     test::TempDir dir;
-    test::ProcessResult run = test::run_process({test::test_program("console_streams"), "close2"}, "", dir.path(), true);
+    test::ProcessResult run =
+        test::run_process({test::test_program("console_streams"), "close2"}, "", dir.path(), true);
     EXPECT_EQ(run.exit_code, 1);
     // The file opened after the close took descriptor 2; none of the
     // console's text went into it.
@@ -31,7 +32,8 @@ TEST(ConsoleStreams, OneDestinationGetsTheTextInTheOrderItWasWritten) {
         test::ProcessResult run = test::run_process(
             {"/bin/sh", "-c", "'" + test::test_program("console_streams") + "' order" + redirection}, "", dir.path(),
             true);
-        EXPECT_EQ(test::read_file(dir.file("log")), "one\ntwo\nthree\n4\n" + fatal_frame("machine(39,...) not supported"))
+        EXPECT_EQ(test::read_file(dir.file("log")),
+                  "one\ntwo\nthree\n4\n" + fatal_frame("machine(39,...) not supported"))
             << redirection;
     }
 }
