@@ -35,6 +35,9 @@ namespace {
 
 // Where the printer stands, in buffer cells: after the last cell printed.
 int32_t printed_line = 0, printed_column = 0;
+// Whether anything at all was printed for this console: before that there
+// is no printed line for a scroll to move.
+bool printed_any = false;
 
 // The descriptor the text goes to, and the text of the current call.
 int error_output = STDERR_FILENO;
@@ -60,6 +63,7 @@ void write_pending() {
 }
 
 void emit(const char* bytes, size_t n) {
+    printed_any = printed_any || n > 0;
     while (n > 0) {
         if (pending_length == sizeof pending) write_pending();
         size_t part = std::min(n, sizeof pending - pending_length);
@@ -110,7 +114,7 @@ void cells_changed(const SmallRect& rect, bool text) {
 }
 
 void lines_scrolled(const SmallRect& region, int32_t lines) {
-    if (printed_line >= region.top && printed_line <= region.bottom) printed_line -= lines;
+    if (printed_any && printed_line >= region.top && printed_line <= region.bottom) printed_line -= lines;
 }
 
 void buffer_resized() {}
@@ -135,6 +139,7 @@ void close() {
     emit_repeated('\n', n);
     write_pending();
     printed_line = 0;
+    printed_any = false;
     printed_column = 0;
 }
 
