@@ -5,8 +5,11 @@
 // given up and made again; and the same program without a terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/tmux_terminal.h"
@@ -19,8 +22,8 @@ using test::TmuxTerminal;
 #define REQUIRE_TMUX()                                                                     \
     if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)"
 
-std::string program(const std::string& mode) {
-    return test::run_keeping_mode(test::test_program("console_control") + " " + mode);
+std::string program(const std::string& mode, const std::string& before = "") {
+    return test::run_keeping_mode(test::test_program("console_control") + " " + mode, before);
 }
 
 const std::vector<std::string> shown_lines = {
@@ -63,6 +66,35 @@ TEST(ConsoleControlTerminal, ColoursScrollingAndTheCursorAsTheModelHasThem) {
     EXPECT_FALSE(terminal.cursor().visible);
     terminal.type("k");
     test::expect_terminal_restored(terminal, dir, 14, "rc=0");
+}
+
+// The terminal has cursor styles, not sizes: the small sizes show as an
+// underline and the large ones as a block, and the terminal's own style
+// comes back at the end.
+TEST(ConsoleControlTerminal, CursorSizesShowAsTheNearestCursorStyles) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    // The program starts once the terminal's output is being recorded.
+    TmuxTerminal terminal(program("shapes", "while [ ! -e go ]; do sleep 0.05; done; "), 80, 25, dir.path());
+    terminal.record_output(dir.file("output"));
+    { std::ofstream go(dir.file("go")); }
+    ASSERT_TRUE(terminal.wait_for("shapes done")) << testing::PrintToString(terminal.screen());
+    terminal.type("k");
+    test::expect_terminal_restored(terminal, dir, 6, "rc=0");
+    // The recording trails the screen a little.
+    std::string output;
+    for (int tries = 0; tries < 100 && output.find("\x1b[0 q") == std::string::npos; ++tries) {
+        if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        output = test::read_file(dir.file("output"));
+    }
+    std::vector<std::string> styles;  // each cursor style sent, in order
+    for (size_t at = output.find(" q"); at != std::string::npos; at = output.find(" q", at + 1)) {
+        size_t start = output.rfind("\x1b[", at);
+        if (start != std::string::npos) styles.push_back(output.substr(start + 2, at - start - 2));
+    }
+    // 50 %: block; 25 %: underline; 12 %: still underline; 100 %: block;
+    // then the terminal's own.
+    EXPECT_EQ(styles, (std::vector<std::string>{"2", "4", "2", "0"}));
 }
 
 TEST(ConsoleControlTerminal, AFreedConsoleGivesTheTerminalBackUntilTheNextOne) {

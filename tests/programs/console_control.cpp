@@ -6,6 +6,8 @@
 //   show   colours, a scrolled region blanked in a colour, text at a moved
 //          cursor, the cursor's position and the screen figures read back,
 //          the cursor hidden; then waits for a key
+//   shapes sets the cursor shapes of 50 %, 25 %, 12 % and 100 % in turn,
+//          then waits for a key
 //   free   gives the console up (service 54) and says so with the plain
 //          stream, reads a line there, and then makes a new console by
 //          writing to it, and waits for a key
@@ -75,6 +77,16 @@ void show() {
     machine(26, 0);
 }
 
+void shapes() {
+    say("shapes\n");  // makes the console, which a shape does not
+    for (int32_t shape : {0x0407, 0x0507, 0x0607, 0x0101}) {
+        machine(6, shape);
+        say("shape " + std::to_string(shape) + "\n");
+    }
+    say("shapes done\n");
+    machine(26, 0);
+}
+
 void free_and_make_again() {
     say("first console");
     machine(54, 0);
@@ -96,6 +108,8 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "show";
     if (mode == "show") {
         show();
+    } else if (mode == "shapes") {
+        shapes();
     } else if (mode == "free") {
         free_and_make_again();
     }
