@@ -79,8 +79,9 @@ void set_pen(uint16_t attribute) {
     terminal.pen_known = true;
 }
 
-// The cursor shape the terminal shows for a console cursor size: a block
-// for the large sizes, an underline for the small ones.
+// The cursor style the terminal shows for a console cursor size. Terminals
+// have styles, not heights: the nearest to the sizes a program sets (12 and
+// 25 % of the cell, 50 and 100 %) are a steady underline and a steady block.
 int shape_for(uint32_t size) { return size > 25 ? 2 : 4; }
 
 void put_cell(const CharInfo& c) {
