@@ -97,6 +97,30 @@ TEST(ConsoleControlTerminal, CursorSizesShowAsTheNearestCursorStyles) {
     EXPECT_EQ(styles, (std::vector<std::string>{"2", "4", "2", "0"}));
 }
 
+// A buffer of more lines than the terminal shows the part that holds the
+// cursor; one of fewer lines shows from the top, the rest left blank.
+TEST(ConsoleControlTerminal, TextRowsTallerAndShorterThanTheTerminal) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(program("rows"), 80, 25, dir.path());
+    ASSERT_TRUE(terminal.wait_for("line 40")) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen();
+    shown.resize(25);
+    std::vector<std::string> expected(25);
+    expected[24] = "line 40";  // lines 16 to 40
+    EXPECT_EQ(shown, expected);
+    terminal.type("k");
+    ASSERT_TRUE(terminal.wait_for("rows 10")) << testing::PrintToString(terminal.screen());
+    shown = terminal.screen();
+    shown.resize(25);
+    expected = std::vector<std::string>(25);
+    expected[0] = "rows 40";
+    expected[4] = "rows 10";
+    EXPECT_EQ(shown, expected);
+    terminal.type("k");
+    test::expect_terminal_restored(terminal, dir, 5, "rc=0");
+}
+
 TEST(ConsoleControlTerminal, AFreedConsoleGivesTheTerminalBackUntilTheNextOne) {
     REQUIRE_TMUX();
     test::TempDir dir;

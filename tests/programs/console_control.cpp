@@ -8,6 +8,8 @@
 //          the cursor hidden; then waits for a key
 //   shapes sets the cursor shapes of 50 %, 25 %, 12 % and 100 % in turn,
 //          then waits for a key
+//   rows   asks for 40 text rows and writes on the last, waits for a key,
+//          then asks for 10 and writes on the fifth, and waits again
 //   free   gives the console up (service 54) and says so with the plain
 //          stream, reads a line there, and then makes a new console by
 //          writing to it, and waits for a key
@@ -87,6 +89,18 @@ void shapes() {
     machine(26, 0);
 }
 
+void rows() {
+    rt::Object rows = machine(12, 40);
+    say("rows " + std::to_string(rows));
+    rt::move_cursor(40, 1);
+    say("line 40");
+    machine(26, 0);
+    rows = machine(12, 10);
+    rt::move_cursor(5, 1);
+    say("rows " + std::to_string(rows));
+    machine(26, 0);
+}
+
 void free_and_make_again() {
     say("first console");
     machine(54, 0);
@@ -110,6 +124,8 @@ int main(int argc, char** argv) {
         show();
     } else if (mode == "shapes") {
         shapes();
+    } else if (mode == "rows") {
+        rows();
     } else if (mode == "free") {
         free_and_make_again();
     }
