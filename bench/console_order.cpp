@@ -21,12 +21,6 @@ namespace {
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-rt::Object text(const std::string& s) {
-    rt::SequenceBlock* block = rt::new_sequence(int32_t(s.size()));
-    for (size_t i = 0; i < s.size(); ++i) block->elements[i] = static_cast<unsigned char>(s[i]);
-    return rt::sequence_object(block);
-}
-
 // Nanoseconds per line for the best of a few runs of n lines.
 double nanoseconds_per_line(int32_t n, bool to_file_one, bool to_console, rt::Object line) {
     double best = 0;
@@ -66,7 +60,7 @@ int main(int argc, char** argv) {
     rt::platform::force_headless_console();
     rt::runtime_startup(routine_table, 1000);
     rt::ensure_console();
-    rt::Object line = text("a line of forty characters or so, and a line feed\n");
+    rt::Object line = rt::new_string("a line of forty characters or so, and a line feed\n");
 
     struct Kind {
         const char* name;

@@ -24,12 +24,6 @@ namespace {
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-rt::Object text(const std::string& s) {
-    rt::SequenceBlock* block = rt::new_sequence(int32_t(s.size()));
-    for (size_t i = 0; i < s.size(); ++i) block->elements[i] = static_cast<unsigned char>(s[i]);
-    return rt::sequence_object(block);
-}
-
 rt::Object integers(std::initializer_list<int32_t> elements) {
     rt::SequenceBlock* s = rt::new_sequence(int32_t(elements.size()));
     int32_t i = 0;
@@ -45,13 +39,13 @@ rt::Object machine(int32_t code, rt::Object argument) {
 }
 
 void say(const std::string& s) {
-    rt::Object t = text(s);
+    rt::Object t = rt::new_string(s.c_str());
     rt::write_to_file(2, t);
     rt::release_object(t);
 }
 
 void say_figures(const char* format, rt::Object values) {
-    rt::Object f = text(format);
+    rt::Object f = rt::new_string(format);
     rt::release_object(rt::printf(2, f, values));
     rt::release_object(f);
     rt::release_object(values);
