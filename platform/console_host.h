@@ -213,6 +213,18 @@ void set_headless_output_flush(void (*flush)());
 // standard error went.
 void keep_console_error_output();
 
+// A child process is about to run in the foreground on the console's
+// terminal: the terminal gets back the mode it was found in, its own colours
+// and a visible cursor on the line below the last one used, as when the
+// program ends, so that the child reads and echoes lines as usual. Nothing
+// happens headless or without a console.
+void lend_console_terminal();
+
+// The child has ended: raw mode comes back at once. What the child wrote
+// stays on the terminal, through key reads too, until the console draws
+// again; then the whole console is drawn anew.
+void reclaim_console_terminal();
+
 // Makes every later console headless even where there is a terminal. Tests
 // call it first, so that they never draw on the terminal of the person
 // running them.

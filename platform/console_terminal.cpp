@@ -184,6 +184,14 @@ void present() {
         resume_terminal();
         redraw_all();
     }
+    // A key read alone leaves a child's output standing; drawing replaces it.
+    if (terminal.child_output_shown) {
+        if (!terminal.all_dirty && std::find(terminal.dirty, terminal.dirty + terminal.lines, true) ==
+                                       terminal.dirty + terminal.lines)
+            return;
+        terminal.child_output_shown = false;
+        redraw_all();
+    }
     if (terminal.size_changed) {
         terminal.size_changed = 0;
         read_size();
@@ -345,6 +353,7 @@ const Backend* open_terminal() {
     terminal.keyboard_gone = false;
     terminal.size_changed = 0;
     terminal.resumed = 0;
+    terminal.child_output_shown = false;
     terminal.window_top = 0;
     terminal.window_left = 0;
     terminal.shown_cursor_visible = true;

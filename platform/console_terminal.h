@@ -40,6 +40,9 @@ struct Terminal {
     // Set by signal handlers, acted on by the next drawing.
     volatile sig_atomic_t size_changed;
     volatile sig_atomic_t resumed;
+    // A child process wrote on the terminal, so what it shows is unknown:
+    // the next drawing draws everything, and until then nothing is touched.
+    bool child_output_shown;
 };
 extern Terminal terminal;
 

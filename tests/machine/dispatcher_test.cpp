@@ -97,13 +97,13 @@ const Row every_code[] = {
     {"47", "{0,0,0,0,0,0,240,63}", returns, "1.0"},
     {"48", "1", returns, "{0,0,128,63}"},
     {"49", "{0,0,128,63}", returns, "1.0"},
-    {"50", "\"no_such_library.so\"", ROUTED, ""},               // open_dll
-    {"51", "{0,\"no_such_routine\",{},0}", ROUTED, ""},         // define_c_proc/func
-    {"52", "0", ROUTED, ""},                                    // call-back entry
+    {"50", "\"no_such_library.so\"", returns, "0"},             // open_dll
+    {"51", "{0,\"no_such_routine\",{},0}", returns, "-1"},      // define_c_proc/func
+    {"52", "0", ends, "call_back: bad routine number (0)"},     // the probe's table has only its end
     {"53", "0", returns, "2"},
     {"54", "0", returns, "1"},  // no console yet: nothing to give back
     {"55", "0", returns, module_base},
-    {"56", "{0,\"no_such_variable\"}", ROUTED, ""},             // a variable of a library
+    {"56", "{0,\"no_such_variable\"}", returns, "-1"},          // a variable of a library
     {"57", "\"crash.txt\"", returns, "1"},
     {"58", "{1,1}", returns, "{1,1}"},
     {"59", "{1,1,{}}", returns, "1"},
