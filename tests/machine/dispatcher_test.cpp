@@ -52,15 +52,15 @@ const Row every_code[] = {
     {"2", "0", ends, unsupported("draw_line()")},
     {"3", "0", ends, unsupported("palette()")},
     {"4", "0", ends, unsupported("pixel()")},
-    {"5", "3", ROUTED, ""},           // screen mode
-    {"6", "0", ROUTED, ""},           // cursor shape
-    {"7", "1", ROUTED, ""},           // line wrap
-    {"8", "{1,1,2}", ROUTED, ""},     // scroll_lines
-    {"9", "7", ROUTED, ""},           // text colour
-    {"10", "0", ROUTED, ""},          // background colour
+    {"5", "3", returns, "0"},
+    {"6", "0", returns, "1"},
+    {"7", "1", returns, "1"},
+    {"8", "{1,1,2}", returns, "1"},
+    {"9", "7", returns, "1"},
+    {"10", "0", returns, "1"},
     {"11", "0", ends, unsupported("draw_line()")},
-    {"12", "25", ROUTED, ""},         // set_text_rows
-    {"13", "0", ROUTED, ""},          // get_screen_config
+    {"12", "30", returns, "30"},
+    {"13", "0", returns, "{1,3,25,80,0,0,32,1}"},
     {"14", "0", returns, "-1"},
     {"15", "0", returns, "1"},
     {"16", "16", address, ""},
@@ -72,7 +72,7 @@ const Row every_code[] = {
     {"22", "\".\"", ROUTED, ""},      // dir
     {"23", "0", ROUTED, ""},          // current directory
     {"24", "0", returns, "1"},
-    {"25", "0", ROUTED, ""},          // get_cursor_position
+    {"25", "0", returns, "{1,1}"},
     {"26", "0", ROUTED, ""},          // waiting for a key, which headless finds at once
     {"27", "0", ends, unsupported("all_palette()")},
     {"28", "0", ends, unsupported("get_display_page()")},
@@ -105,8 +105,8 @@ const Row every_code[] = {
     {"55", "0", returns, module_base},
     {"56", "{0,\"no_such_variable\"}", returns, "-1"},          // a variable of a library
     {"57", "\"crash.txt\"", returns, "1"},
-    {"58", "{1,1}", ROUTED, ""},                                // read_screen_position
-    {"59", "{1,1,{}}", ROUTED, ""},                             // put_screen_char
+    {"58", "{1,1}", returns, "{1,1}"},
+    {"59", "{1,1,{}}", returns, "1"},
     {"60", "1", ROUTED, ""},                                    // flushing a file
     {"61", "{1,1,{}}", ROUTED, ""},                             // lock_file
     {"62", "{1,{}}", ROUTED, ""},                               // unlock_file
@@ -141,6 +141,15 @@ const Row further_cases[] = {
     {"57", "{{1}}", ends, "sequence found inside character string"},
     {"64", "-5", returns, "1"},
     {"64", "{}", ends, "an integer was expected, not a sequence"},
+    // console control
+    {"5", "{}", ends, "an integer was expected, not a sequence"},
+    {"8", "3", ends, "scroll_lines: the argument must be a sequence of 3 elements"},
+    {"8", "{1,{},2}", ends, "an integer was expected, not a sequence"},
+    {"12", "0", returns, "25"},  // refused: the size kept
+    {"58", "{1}", ends, "read_screen_position: the argument must be a sequence of 2 elements"},
+    {"59", "{1,1,{65,7,66}}", ends, "third argument to put_screen_char() must be a sequence of even length"},
+    {"59", "{1,1,65}", ends, "third argument to put_screen_char() must be a sequence of even length"},
+    {"59", "0", ends, "put_screen_char: the argument must be a sequence of 3 elements"},
     // raw blocks
     {"16", "0", address, ""},
     {"16", "-1", returns, "0"},            // 4294967295 bytes: refused
