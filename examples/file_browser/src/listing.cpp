@@ -121,7 +121,8 @@ void draw_listing() {
         }
     }
     draw_line(help_line, literal_table[help_listing], black, grey);
-    Object info = format(count_format, {count});
+    Object info = count == 1 ? literal_table[one_entry] : format(count_format, {count});
+    if (count == 1) rt::add_reference(info);
     draw_line(info_line, info, yellow, black);
     rt::release_object(info);
 }

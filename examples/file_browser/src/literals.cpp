@@ -14,6 +14,7 @@ void build_literal_table() {
         " Up/Down move  PgUp/PgDn page  Enter open  Backspace up  Esc quit",
         " Up/Down scroll  PgUp/PgDn page  Home/End  Esc back",
         " %d entries",
+        " 1 entry",
         " lines %d-%d of %d",
         " CRC-32 %08x",
         " CRC-32 not available (no zlib)",

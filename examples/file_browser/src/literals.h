@@ -14,6 +14,7 @@ enum Literal {
     help_listing,        // the keys of the listing
     help_viewer,         // the keys of the viewer
     count_format,        // " %d entries"
+    one_entry,           // " 1 entry"
     position_format,     // " lines %d-%d of %d"
     checksum_format,     // " CRC-32 %08x"
     no_checksum,         // " CRC-32 not available (no zlib)"

@@ -20,11 +20,15 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
+checked=0  # failures when the last check passed
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-pass() { echo "ok: $*"; }
+pass() {
+    [ $failures -eq $checked ] && echo "ok: $*"
+    checked=$failures
+}
 
 # The fixture: two directories and three files.
 fixture=$work/fixture
@@ -33,7 +37,7 @@ printf 'first line\nsecond line\n' >"$fixture/alpha.txt"
 for i in $(seq 1 60); do echo "line $i"; done >"$fixture/beta.txt"
 printf 'x' >"$fixture/zeta.bin"
 # The CRC-32 of beta.txt as gzip records it in its trailer.
-crc=$(gzip -c "$fixture/beta.txt" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' ')
+crc=$(gzip -c "$fixture/beta.txt" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' ' | tr a-f A-F)
 
 # --- Headless: the listing on standard output, directories first, then an end.
 out=$(setsid "$browser" "$fixture" </dev/null 2>"$work/err")
@@ -43,7 +47,7 @@ names=$(printf '%s\n' "$out" | tail -n +2 | awk '{print $1}' | tr '\n' ' ')
 [ "$names" = ".. .hidden gamma alpha.txt beta.txt zeta.bin " ] || fail "headless listing: '$names'"
 size=$(stat -c %s "$fixture/beta.txt")
 printf '%s\n' "$out" | grep -q "^ beta.txt .* $size  [0-9-]* [0-9:]*  a$" || fail "headless row of beta.txt: $out"
-[ $failures -eq 0 ] && pass "headless listing"
+pass "headless listing"
 if [ "$headless_only" = --headless ]; then
     [ $failures -eq 0 ] || exit 1
     exit 0
@@ -64,8 +68,11 @@ wait_for() {  # text [seconds]
 line_with() { screen -e | grep -F -- "$1" | head -n 1; }
 start() {  # directory: runs the browser, then records how it ended and the mode
     tmux -S "$socket" kill-server 2>/dev/null
+    rm -f "$work/mode.before" "$work/mode.after"
+    # The shell catches Ctrl+C for itself, so it lives on to show the
+    # program's end; the program still gets the default action.
     tmux -S "$socket" new-session -d -s t -x 80 -y 25 -c "$work" \
-        "stty -g > mode.before; '$browser' '$1'; echo rc=\$?; stty -g > mode.after; exec sleep 600"
+        "trap : INT; stty -g > mode.before; '$browser' '$1'; echo rc=\$?; stty -g > mode.after; exec sleep 600"
 }
 expect_restored() {  # rc text, test name
     wait_for "$1" || fail "$2: no '$1' (screen: $(screen | tr -s '\n' '|'))"
@@ -76,7 +83,7 @@ expect_restored() {  # rc text, test name
 start "$fixture"
 wait_for "zeta.bin" || fail "listing not shown: $(screen)"
 # Directories in bright blue, the highlight white on blue, files grey.
-line_with "alpha.txt" | grep -q $'\e\[' && fail "a file is drawn in colour: $(line_with alpha.txt | od -c | head -3)"
+line_with "alpha.txt" | grep -qE '(44|94)m' && fail "a file is drawn in colour: $(line_with alpha.txt)"
 line_with ".." | grep -q '44m' || fail "the highlight is not on a blue background: $(line_with ..)"
 line_with "gamma" | grep -q '94m' || fail "a directory is not bright blue: $(line_with gamma)"
 screen | sed -n 25p | grep -q "6 entries" || fail "entry count: $(screen | sed -n 25p)"
@@ -103,8 +110,8 @@ pass "paging"
 
 keys Escape
 wait_for "zeta.bin" || fail "Escape did not go back to the listing"
-keys Up Up Up Enter
-wait_for "(no entries)" || wait_for "  .." || fail "entering gamma: $(screen)"
+keys Up Up Enter
+wait_for "1 entry" || fail "entering gamma: $(screen)"
 screen | sed -n 1p | grep -q "gamma" || fail "gamma's title: $(screen | sed -n 1p)"
 keys BSpace
 wait_for "zeta.bin" || fail "Backspace did not go up"
