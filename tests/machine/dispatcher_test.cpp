@@ -3,10 +3,8 @@
 // message (exit code 1, the frame on standard error, the report in the
 // error file), and how codes that are doubles or sequences are read.
 //
-// every_code has one row per code, 1 to 64 in order. Rows marked ROUTED
-// belong to services built elsewhere; for them the row asserts only that
-// the code reaches a service of its own. Give such a row its real outcome
-// when the service is there.
+// every_code has one row per code, 1 to 64 in order; the services' own
+// tests go through their cases in depth.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -23,8 +21,8 @@ namespace {
 enum class Outcome {
     returns,  // ends normally; the result's text is expected
     address,  // ends normally with a raw block's address: a positive integer or a positive integral double
-    ends,     // the fatal error with the expected message
-    routed,   // reaches a service: anything but "machine(N,...) not supported" or a crash
+    ends,       // the fatal error with the expected message
+    directory,  // ends normally with the name of the child's working directory
 };
 
 struct Row {
@@ -41,7 +39,7 @@ std::string unsupported(const std::string& feature) { return feature + " is not 
 std::string no_such_code(const std::string& code) { return "machine(" + code + ",...) not supported"; }
 
 constexpr Outcome returns = Outcome::returns, address = Outcome::address, ends = Outcome::ends;
-constexpr Outcome ROUTED = Outcome::routed;
+constexpr Outcome directory = Outcome::directory;
 
 // The probe stands the module instance in as its entry does, by the image
 // base of a non-PIE executable, which the test binary shares.
@@ -66,14 +64,14 @@ const Row every_code[] = {
     {"16", "16", address, ""},
     {"17", "0", returns, "1"},  // freeing the null address does nothing
     {"18", "0", ends, unsupported("ellipse()")},
-    {"19", "{1,0}", ROUTED, ""},      // seek
-    {"20", "1", ROUTED, ""},          // where
+    {"19", "{1,0}", returns, "-1"},  // seek: standard output is a pipe
+    {"20", "0", returns, "0"},       // where: standard input is /dev/null
     {"21", "0", ends, unsupported("get_pixel()")},
-    {"22", "\".\"", ROUTED, ""},      // dir
-    {"23", "0", ROUTED, ""},          // current directory
+    {"22", "\"*.none\"", returns, "-1"},  // dir: nothing matches in the empty directory
+    {"23", "0", directory, ""},       // current directory: the child's own
     {"24", "0", returns, "1"},
     {"25", "0", returns, "{1,1}"},
-    {"26", "0", ROUTED, ""},          // waiting for a key, which headless finds at once
+    {"26", "0", returns, "10"},       // waiting for a key: headless, Enter at once
     {"27", "0", ends, unsupported("all_palette()")},
     {"28", "0", ends, unsupported("get_display_page()")},
     {"29", "0", ends, unsupported("set_display_page()")},
@@ -107,10 +105,10 @@ const Row every_code[] = {
     {"57", "\"crash.txt\"", returns, "1"},
     {"58", "{1,1}", returns, "{1,1}"},
     {"59", "{1,1,{}}", returns, "1"},
-    {"60", "1", ROUTED, ""},                                    // flushing a file
-    {"61", "{1,1,{}}", ROUTED, ""},                             // lock_file
-    {"62", "{1,{}}", ROUTED, ""},                               // unlock_file
-    {"63", "\".\"", ROUTED, ""},                                // changing the directory
+    {"60", "1", returns, "1"},                                  // flushing a file
+    {"61", "{1,1,{}}", returns, "1"},                           // lock_file
+    {"62", "{1,{}}", returns, "1"},                             // unlock_file
+    {"63", "\".\"", returns, "1"},                              // changing the directory
     {"64", "0", returns, "1"},
 };
 
@@ -213,10 +211,15 @@ void check(const Row& row) {
         EXPECT_EQ(r.out, "");
         test::expect_fatal_end(r, dir, row.expected);
         break;
-    case Outcome::routed:
-        EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << r.exit_code << "\n" << r.err;
-        EXPECT_EQ(r.err.find(no_such_code(row.code)), std::string::npos) << r.err;
+    case Outcome::directory: {
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        char* cwd = realpath(dir.path().c_str(), nullptr);
+        std::string codes;
+        for (const char* c = cwd; *c; ++c) codes += (codes.empty() ? "{" : ",") + std::to_string(int(uint8_t(*c)));
+        std::free(cwd);
+        EXPECT_EQ(r.out, codes + "}\n");
         break;
+    }
     }
 }
 
