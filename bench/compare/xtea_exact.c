@@ -2,22 +2,12 @@
  * the run time's exact fast paths: no boxing and no reference counting,
  * but floor, fmod by a power of two and the 32-bit conversions done in
  * SSE2 the way thrumble's run time does them, each giving the C library's
- * bits without its x87 code. The same algorithm and routine structure as
- * xtea_plain.c; this is the figure that boxing and reference counting sit
+ * bits without its x87 code; the cipher is xtea_cipher.h, as for
+ * xtea_plain.c. This is the figure that boxing and reference counting sit
  * on. Built with the same 32-bit flags as thrumble. */
 #include <emmintrin.h>
 #include <math.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <time.h>
-
-static double cipher_modulus;
-
-static double elapsed_seconds(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (double)now.tv_sec + (double)(now.tv_nsec / 1000000) / 1000.0;
-}
 
 static const double two_to_31 = 2147483648.0, two_to_52 = 4503599627370496.0;
 
@@ -64,88 +54,7 @@ static inline uint32_t bits32(double a) {
     return low ^ ((uint32_t)(_mm_movemask_pd(upper) & 1) << 31);
 }
 
-/* The 32-bit pattern read as a signed number, as the run time's xor gives it. */
-static inline double xor32(double a, double b) { return (double)(int32_t)(bits32(a) ^ bits32(b)); }
-static inline double and3(double a) { return (double)(int32_t)(bits32(a) & 3u); }
+static inline double cipher_floor(double a) { return exact_floor(a); }
+static inline double cipher_fmod(double a, double b) { return exact_fmod(a, b); }
 
-static inline double reduce_modulo(double x, double m) {
-    while (!(x >= 0)) x = x + m;
-    double r = exact_fmod(x, m);
-    return exact_floor(r);
-}
-
-static inline double shift_right_modulo(double x, int n, double m) {
-    while (x < 0) x = x + m;
-    double p = (double)(1 << n);
-    return reduce_modulo(x / p, m);
-}
-
-static inline double shift_left_modulo(double x, int n, double m) {
-    while (x < 0) x = x + m;
-    double p = (double)(1 << n);
-    return reduce_modulo(x * p, m);
-}
-
-static void encipher_block(const double v[2], const double k[4], double out[2]) {
-    double y = v[0], z = v[1], sum = 0, delta = 2654435769.0, t1, t2, t3, t4, t5;
-    const double M = cipher_modulus;
-    for (int n = 32; n > 0; n--) {
-        t1 = shift_left_modulo(z, 4, M);
-        t2 = shift_right_modulo(z, 5, M);
-        t3 = reduce_modulo(xor32(t1, t2) + z, M);
-        t4 = reduce_modulo(k[(int)and3(sum)] + sum, M);
-        y = reduce_modulo(y + xor32(t3, t4), M);
-        sum = reduce_modulo(sum + delta, M);
-        t1 = shift_left_modulo(y, 4, M);
-        t2 = shift_right_modulo(y, 5, M);
-        t3 = reduce_modulo(xor32(t1, t2) + y, M);
-        t4 = shift_right_modulo(sum, 11, M);
-        t5 = reduce_modulo(k[(int)and3(t4)] + sum, M);
-        z = reduce_modulo(z + xor32(t3, t5), M);
-    }
-    out[0] = y;
-    out[1] = z;
-}
-
-static void decipher_block(const double v[2], const double k[4], double out[2]) {
-    double y = v[0], z = v[1], delta = 2654435769.0, sum = 32 * delta, t1, t2, t3, t4, t5;
-    const double M = cipher_modulus;
-    for (int n = 32; n > 0; n--) {
-        t1 = shift_left_modulo(y, 4, M);
-        t2 = shift_right_modulo(y, 5, M);
-        t3 = reduce_modulo(xor32(t1, t2) + y, M);
-        t4 = shift_right_modulo(sum, 11, M);
-        t5 = reduce_modulo(k[(int)and3(t4)] + sum, M);
-        z = reduce_modulo(z - xor32(t3, t5), M);
-        sum = reduce_modulo(sum - delta, M);
-        t1 = shift_left_modulo(z, 4, M);
-        t2 = shift_right_modulo(z, 5, M);
-        t3 = reduce_modulo(xor32(t1, t2) + z, M);
-        t4 = reduce_modulo(k[(int)and3(sum)] + sum, M);
-        y = reduce_modulo(y - xor32(t3, t4), M);
-    }
-    out[0] = y;
-    out[1] = z;
-}
-
-int main(void) {
-    cipher_modulus = pow(2, 32);
-    printf("DRELK with %d rounds\n", 32);
-    double block[2] = {0, 1}, key[4] = {7, 5, 9, 8}, first[2], second[2];
-    double start = elapsed_seconds();
-    for (volatile int i = 1; i <= 10000; i++) {
-    }
-    double overhead = elapsed_seconds() - start;
-    start = elapsed_seconds();
-    for (int i = 1; i <= 10000; i++) {
-        encipher_block(block, key, first);
-        decipher_block(first, key, second);
-    }
-    double net = (elapsed_seconds() - start) - overhead;
-    printf("\nITERATIONS= %d\n", 10000);
-    printf("Raw Time= %f seconds\n", net);
-    printf("Time/ITERATION= %f seconds\n", net / 10000.0);
-    /* Shows the work was done, and lets no compiler drop it. */
-    if (second[0] != 0.0 || second[1] != 1.0) printf("wrong result %f %f\n", second[0], second[1]);
-    return 0;
-}
+#include "xtea_cipher.h"
