@@ -54,9 +54,7 @@ int main(int argc, char** argv) {
         rt::fatal_error(argument(2));
     }
     if (mode == "renamed") {
-        // As the crash-file service does it: a heap block of its own.
-        std::free(rt::error_file_name);
-        rt::error_file_name = strdup(argument(2));
+        rt::release_object(rt::machine_func(57, rt::new_string(argument(2))));  // the crash-file service
         rt::fatal_error(argument(3));
     }
     if (mode == "traced") {
