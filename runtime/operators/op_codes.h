@@ -67,6 +67,8 @@ struct OpHandlers {
 
 // An integer result when r lies in the integer range, else r as a double:
 // how every handler that computes in 32 bits hands its result back.
-[[gnu::always_inline]] inline Object integer_or_double(int32_t r) { return sum_fits_integer(r) ? Object(r) : new_double(double(r)); }
+[[gnu::always_inline]] inline Object integer_or_double(int32_t r) {
+    return sum_fits_integer(r) ? Object(r) : new_double(double(r));
+}
 
 }  // namespace rt
