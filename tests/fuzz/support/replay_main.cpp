@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,7 +29,7 @@ int run_in_child(const std::vector<uint8_t>& input) {
     if (pid == 0) {
         alarm(60);  // a hang is a failure too
         LLVMFuzzerTestOneInput(input.data(), input.size());
-        _exit(0);
+        std::exit(0);  // with the exit handlers, which tidy what the target made
     }
     int status = 0;
     waitpid(pid, &status, 0);
