@@ -203,12 +203,16 @@ void check_storage_returned() {
         finding("%u storage blocks were not given back", unsigned(live_blocks - blocks_after_setup));
 }
 
-uint32_t block_room(const void* p) {
+bool block_holds(const void* p, uint32_t size) {
     const uint8_t* block = static_cast<const uint8_t*>(p);
     uint8_t mark = block[-1];
     const uint8_t* raw = mark > 248 ? block + mark - 256 : block;
     const Header* h = reinterpret_cast<const Header*>(raw) - 1;
-    return h->size - uint32_t(block - raw);
+    if (size > h->size - uint32_t(block - raw)) return false;
+#ifdef THRUMBLE_SANITIZE
+    if (__asan_region_is_poisoned(const_cast<uint8_t*>(block), size) != nullptr) return false;
+#endif
+    return true;
 }
 
 int run(const uint8_t* data, size_t size, void (*body)(const uint8_t*, size_t)) {

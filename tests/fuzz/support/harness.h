@@ -51,9 +51,10 @@ void step_returned();
 // otherwise (a reference count too high somewhere).
 void check_storage_returned();
 
-// Bytes that the storage block at p (from storage_alloc or storage_realloc)
-// offers from p to the end of its heap block.
-uint32_t block_room(const void* p);
+// Whether the first size bytes of the storage block at p were asked for:
+// they lie in its heap block, and under AddressSanitizer none of them is
+// poisoned (the allocator opens only the bytes asked for).
+bool block_holds(const void* p, uint32_t size);
 
 // The largest block the harness's heap gives; a larger request is refused,
 // as a heap refuses what it cannot serve, and ends in the out-of-memory
