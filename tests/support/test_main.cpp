@@ -8,8 +8,10 @@
 // The run time frees nothing at exit by design (the process end releases
 // it), and tests leave their records behind the same way: a leak report at
 // the end of the test binary says nothing. Overruns and misuse are still
-// reported.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// reported. A request too large for the heap is refused as the heap would
+// refuse it (the tests of the limits ask for such sizes), rather than
+// ending the process.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:allocator_may_return_null=1"; }
 #endif
 
 int main(int argc, char** argv) {
