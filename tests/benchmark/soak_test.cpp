@@ -17,14 +17,17 @@
 
 namespace {
 
-// Resident bytes of this process.
+// Resident bytes of this process's own memory (RssAnon): not the pages of
+// its code and libraries, which the system maps in and out as it likes.
 long resident_bytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
+    long kilobytes = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "RssAnon: %ld kB", &kilobytes) == 1) break;
+        std::fclose(status);
     }
-    return resident * 4096;
+    return kilobytes * 1024;
 }
 
 #ifdef THRUMBLE_SANITIZE
@@ -47,6 +50,7 @@ TEST(Soak, AMillionIterationsOfTheMeasuredLoopKeepMemoryFlat) {
 
     for (int i = 0; i < 1000; ++i) program::cipher_iteration();
     long resident = resident_bytes();
+    ASSERT_GT(resident, 0);
     size_t blocks = heap.blocks.size();
     int allocations = heap.allocations;
 
