@@ -91,31 +91,20 @@ void repeat(int i, int j, int64_t n, int64_t form) {
     program.assign(i, repeated, result);
 }
 
-void one_input(const uint8_t* data, size_t size) {
-    program.reset();
-    fuzz::Lines lines(data, size);
-    std::string_view line;
-    for (int steps = 0; steps < SequenceProgram::step_limit && lines.next(&line); ++steps) {
-        if (line.empty()) continue;
-        fuzz::Numbers args(line.substr(1));
-        char letter = line[0];
-        if (!program.common_step(letter, args)) {
-            int i = SequenceProgram::variable(args.next());
-            int j = SequenceProgram::variable(args.next());
-            int64_t k = args.next();
-            switch (letter) {
-                case 'a': add_element(true, i, j, SequenceProgram::variable(k)); break;
-                case 'p': add_element(false, i, j, SequenceProgram::variable(k)); break;
-                case 'j': join(i, j, SequenceProgram::variable(k)); break;
-                case 'x': repeat(i, j, k, args.next()); break;
-                default: break;
-            }
-        }
-        program.check();
+void step(char letter, fuzz::Numbers& args) {
+    int i = SequenceProgram::variable(args.next());
+    int j = SequenceProgram::variable(args.next());
+    int64_t k = args.next();
+    switch (letter) {
+        case 'a': add_element(true, i, j, SequenceProgram::variable(k)); break;
+        case 'p': add_element(false, i, j, SequenceProgram::variable(k)); break;
+        case 'j': join(i, j, SequenceProgram::variable(k)); break;
+        case 'x': repeat(i, j, k, args.next()); break;
+        default: break;
     }
-    program.release_all();
-    fuzz::check_storage_returned();
 }
+
+void one_input(const uint8_t* data, size_t size) { program.run(data, size, step); }
 
 }  // namespace
 

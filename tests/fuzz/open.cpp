@@ -28,56 +28,24 @@
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
+#include "support/text_elements.h"
 
 namespace {
 
 using rt::Object;
 
-struct Element {
-    enum Kind { integer, real, sequence } kind;
-    int32_t code;
-};
+using fuzz::Element;
+using fuzz::text_object;
+using fuzz::text_of;
 
-// The elements of an input line; its "/" bytes become "_" unless it is the
-// folder's own path.
+// The elements of an input line; its "/" characters become "_" unless it is
+// the folder's own path.
 std::vector<Element> elements_of(std::string_view text, bool path = false) {
-    std::vector<Element> out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint8_t b = uint8_t(text[i]);
-        if (b == 0xFE) {
-            out.push_back({Element::sequence, 0});
-            continue;
-        }
-        Element e = {Element::integer, b};
-        if (b == 0xFF) e = {Element::real, i + 1 < text.size() ? uint8_t(text[++i]) : 255};
-        if (e.code == '/' && !path) e.code = '_';
-        out.push_back(e);
-    }
+    std::vector<Element> out = fuzz::elements_of(text);
+    if (!path)
+        for (Element& e : out)
+            if (e.kind != Element::sequence && e.code == '/') e.code = '_';
     return out;
-}
-
-Object text_object(const std::vector<Element>& elements) {
-    rt::SequenceBlock* block = rt::new_sequence(int32_t(elements.size()));
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const Element& e = elements[i];
-        block->elements[i] = e.kind == Element::sequence ? rt::sequence_object(rt::new_sequence(0))
-                             : e.kind == Element::real   ? rt::new_double(e.code + 0.25)
-                                                         : e.code;
-    }
-    return rt::sequence_object(block);
-}
-
-// The text a sequence gives the C library: up to its first character 0.
-// False when an element is a sequence.
-bool text_of(const std::vector<Element>& elements, std::string* text) {
-    text->clear();
-    bool ended = false;
-    for (const Element& e : elements) {
-        if (e.kind == Element::sequence) return false;
-        if (e.code == 0) ended = true;
-        if (!ended) *text += char(e.code);
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,16 +27,13 @@
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
+#include "support/text_elements.h"
 
 namespace {
 
 using rt::Object;
 
-// One element of a format or a string value.
-struct Element {
-    enum Kind { integer, real, sequence } kind;
-    int32_t code;  // the character code the element stands for (not for a sequence)
-};
+using fuzz::Element;
 
 struct Value {
     enum Kind { whole, real, text, nested } kind;
@@ -53,24 +50,16 @@ int32_t format_atom;
 std::vector<Value> values;
 bool values_are_atom;
 
-std::vector<Element> elements_of(std::string_view text, bool cut_digits) {
+// The format's elements, digit runs after a "%" cut to four digits.
+std::vector<Element> format_of(std::string_view text) {
     std::vector<Element> out;
     int digits = 0;
     bool after_percent = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint8_t b = uint8_t(text[i]);
-        if (b == 0xFE) {
-            out.push_back({Element::sequence, 0});
-            continue;
-        }
-        Element e = {Element::integer, b};
-        if (b == 0xFF) e = {Element::real, i + 1 < text.size() ? uint8_t(text[++i]) : 255};
-        if (cut_digits) {
-            if (e.code == '%') after_percent = true, digits = 0;
-            bool digit = e.code >= '0' && e.code <= '9';
-            if (after_percent && digit && ++digits > 4) continue;
-            if (!digit) digits = 0;
-        }
+    for (const Element& e : fuzz::elements_of(text)) {
+        if (e.code == '%') after_percent = true, digits = 0;
+        bool digit = e.kind != Element::sequence && e.code >= '0' && e.code <= '9';
+        if (after_percent && digit && ++digits > 4) continue;
+        if (!digit) digits = 0;
         out.push_back(e);
     }
     return out;
@@ -88,8 +77,8 @@ bool read_value(std::string_view line, Value* v) {
             return true;
         }
         case 'd': *v = {Value::real, 0, std::strtod(rest.c_str(), nullptr), {}}; return true;
-        case 's': *v = {Value::text, 0, 0, elements_of(rest, false)}; return true;
-        case 'q': *v = {Value::nested, 0, 0, elements_of(rest, false)}; return true;
+        case 's': *v = {Value::text, 0, 0, fuzz::elements_of(rest)}; return true;
+        case 'q': *v = {Value::nested, 0, 0, fuzz::elements_of(rest)}; return true;
         default: return false;
     }
 }
@@ -105,7 +94,7 @@ void read_input(const uint8_t* data, size_t size) {
         format_is_atom = true;
         format_atom = line.size() > 1 ? uint8_t(line[1]) : 0;
     } else {
-        format = elements_of(line, true);
+        format = format_of(line);
     }
     while (lines.next(&line)) {
         Value v;
@@ -124,26 +113,14 @@ void read_input(const uint8_t* data, size_t size) {
 // ---------------------------------------------------------------------------
 // The run time's objects for the input.
 
-Object element_object(const Element& e) {
-    if (e.kind == Element::sequence) return rt::sequence_object(rt::new_sequence(0));
-    if (e.kind == Element::real) return rt::new_double(e.code + 0.25);
-    return e.code;
-}
-
-Object text_object(const std::vector<Element>& elements) {
-    rt::SequenceBlock* block = rt::new_sequence(int32_t(elements.size()));
-    for (size_t i = 0; i < elements.size(); ++i) block->elements[i] = element_object(elements[i]);
-    return rt::sequence_object(block);
-}
-
 Object value_object(const Value& v) {
     switch (v.kind) {
         case Value::whole: return v.integer;
         case Value::real: return rt::new_double(v.number);
-        case Value::text: return text_object(v.elements);
+        case Value::text: return fuzz::text_object(v.elements);
         case Value::nested: {
             rt::SequenceBlock* block = rt::new_sequence(1);
-            block->elements[0] = text_object(v.elements);
+            block->elements[0] = fuzz::text_object(v.elements);
             return rt::sequence_object(block);
         }
     }
@@ -314,7 +291,7 @@ void predict() {
 void one_input(const uint8_t* data, size_t size) {
     read_input(data, size);
     predict();
-    Object format_object = format_is_atom ? Object(format_atom) : text_object(format);
+    Object format_object = format_is_atom ? Object(format_atom) : fuzz::text_object(format);
     Object values_object;
     if (values_are_atom) {
         values_object = value_object(values[0]);

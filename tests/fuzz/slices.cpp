@@ -137,42 +137,31 @@ void assign(int i, int32_t lo, int32_t hi, int k, int64_t form) {
     rt::release_object(hi_index);
 }
 
-void one_input(const uint8_t* data, size_t size) {
-    program.reset();
-    fuzz::Lines lines(data, size);
-    std::string_view line;
-    for (int steps = 0; steps < SequenceProgram::step_limit && lines.next(&line); ++steps) {
-        if (line.empty()) continue;
-        fuzz::Numbers args(line.substr(1));
-        char letter = line[0];
-        if (!program.common_step(letter, args)) {
-            int first = SequenceProgram::variable(args.next());
-            switch (letter) {
-                case 's': {
-                    int j = SequenceProgram::variable(args.next());
-                    int32_t lo = bound(args.next()), hi = bound(args.next());
-                    take(first, j, lo, hi, args.next());
-                    break;
-                }
-                case 'S': {
-                    int32_t lo = bound(args.next()), hi = bound(args.next());
-                    int k = SequenceProgram::variable(args.next());
-                    assign(first, lo, hi, k, args.next());
-                    break;
-                }
-                case 'k': {
-                    int32_t lo = bound(args.next()), hi = bound(args.next());
-                    checked(program.var[first], program.model[first], lo, hi);
-                    break;
-                }
-                default: break;
-            }
+void step(char letter, fuzz::Numbers& args) {
+    int first = SequenceProgram::variable(args.next());
+    switch (letter) {
+        case 's': {
+            int j = SequenceProgram::variable(args.next());
+            int32_t lo = bound(args.next()), hi = bound(args.next());
+            take(first, j, lo, hi, args.next());
+            break;
         }
-        program.check();
+        case 'S': {
+            int32_t lo = bound(args.next()), hi = bound(args.next());
+            int k = SequenceProgram::variable(args.next());
+            assign(first, lo, hi, k, args.next());
+            break;
+        }
+        case 'k': {
+            int32_t lo = bound(args.next()), hi = bound(args.next());
+            checked(program.var[first], program.model[first], lo, hi);
+            break;
+        }
+        default: break;
     }
-    program.release_all();
-    fuzz::check_storage_returned();
 }
+
+void one_input(const uint8_t* data, size_t size) { program.run(data, size, step); }
 
 }  // namespace
 

@@ -39,11 +39,21 @@ rt::Object object_of(const Value& v) {
     return rt::sequence_object(block);
 }
 
-void SequenceProgram::reset() {
+void SequenceProgram::run(const uint8_t* data, size_t size, void (*target_step)(char letter, Numbers& args)) {
     for (int i = 0; i < variables; ++i) {
         var[i] = 0;
         model[i] = integer_value(0);
     }
+    Lines lines(data, size);
+    std::string_view line;
+    for (int steps = 0; steps < step_limit && lines.next(&line); ++steps) {
+        if (line.empty()) continue;
+        Numbers args(line.substr(1));
+        if (!common_step(line[0], args)) target_step(line[0], args);
+        check();
+    }
+    for (int i = 0; i < variables; ++i) assign(i, 0, integer_value(0));
+    check_storage_returned();
 }
 
 void SequenceProgram::assign(int i, rt::Object x, Value v) {
@@ -182,10 +192,6 @@ void SequenceProgram::check() const {
             finding("the record at %#lx has count %d but %d references", static_cast<unsigned long>(address),
                     int(count), int(n));
     }
-}
-
-void SequenceProgram::release_all() {
-    for (int i = 0; i < variables; ++i) assign(i, 0, integer_value(0));
 }
 
 }  // namespace fuzz

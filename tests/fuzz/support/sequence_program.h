@@ -52,17 +52,11 @@ public:
     rt::Object var[variables];
     Value model[variables];
 
-    // Every variable the integer 0.
-    void reset();
-
-    // Runs a common step; false for a letter that is not one of them.
-    bool common_step(char letter, Numbers& args);
-
-    // The checks that follow every step; a finding when one fails.
-    void check() const;
-
-    // Releases every variable; afterwards all storage must have come back.
-    void release_all();
+    // Runs the steps of an input from variables that are all the integer
+    // 0: the common ones here, any other letter through target_step (which
+    // reads the step's numbers from args), each step followed by the checks.
+    // At the end every variable is released and all storage must be back.
+    void run(const uint8_t* data, size_t size, void (*target_step)(char letter, Numbers& args));
 
     // Variable I for a number from the input.
     static int variable(int64_t n) { return int(((n % variables) + variables) % variables); }
@@ -73,6 +67,10 @@ public:
 
     // A new reference to the Object of variable j.
     rt::Object shared(int j) const;
+
+private:
+    bool common_step(char letter, Numbers& args);
+    void check() const;
 };
 
 // A counted Object that has value v (an integer, a double or a sequence of
