@@ -12,6 +12,10 @@ namespace rt::platform::console {
 struct Backend {
     // The buffer size a new console starts with.
     Coord (*initial_size)();
+    // The screen that shows the buffer: its columns and lines, and the cell
+    // of the buffer at its top left corner.
+    Coord (*screen_size)();
+    Coord (*window_origin)();
     // Whether the standard stream fd is the console's own terminal.
     bool (*is_console_stream)(int fd);
     // The cells of the rectangle may have changed; text is true for cells

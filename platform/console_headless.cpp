@@ -8,11 +8,25 @@
 // cleared screen or a cursor move up) starts one new line, and a line drawn
 // up to the right edge continues on the next line without a break, as it
 // does when the console wraps it. So "text\n" written to the console
-// reaches standard error as "text\n".
+// reaches standard error as "text\n". Each cell is printed as the glyph the
+// terminal would show for it, in UTF-8, so control characters and the code
+// page's letters arrive as readable text, never as raw bytes.
+//
+// The text is collected and written at the end of each console call, after
+// the program's buffered standard output has been flushed (through the hook
+// the run time sets), so that both arrive in the order they were written
+// where they go to the same place. It is written with write(2) to a
+// descriptor that the program's file table does not own: standard error
+// itself until the program closes its file, then a copy of it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/console_backend.h"
+#include "platform/console_keys.h"
 #include "platform/console_model.h"
 
 namespace rt::platform::console {
@@ -21,8 +35,44 @@ namespace {
 
 // Where the printer stands, in buffer cells: after the last cell printed.
 int32_t printed_line = 0, printed_column = 0;
+// Whether anything at all was printed for this console: before that there
+// is no printed line for a scroll to move.
+bool printed_any = false;
 
-void emit(const char* bytes, size_t n) { std::fwrite(bytes, 1, n, stderr); }
+// The descriptor the text goes to, and the text of the current call.
+int error_output = STDERR_FILENO;
+char pending[8192];
+size_t pending_length = 0;
+void (*flush_before_output)() = nullptr;
+
+void write_pending() {
+    if (pending_length == 0) return;
+    if (flush_before_output != nullptr) flush_before_output();
+    const char* p = pending;
+    size_t n = pending_length;
+    while (n > 0) {
+        ssize_t done = write(error_output, p, n);
+        if (done < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            break;  // nowhere to write to: the text is dropped, the console goes on
+        }
+        p += done;
+        n -= size_t(done);
+    }
+    pending_length = 0;
+}
+
+void emit(const char* bytes, size_t n) {
+    printed_any = printed_any || n > 0;
+    while (n > 0) {
+        if (pending_length == sizeof pending) write_pending();
+        size_t part = std::min(n, sizeof pending - pending_length);
+        std::memcpy(pending + pending_length, bytes, part);
+        pending_length += part;
+        bytes += part;
+        n -= part;
+    }
+}
 
 void emit_repeated(char c, int32_t n) {
     char run[64];
@@ -39,7 +89,8 @@ int32_t breaks_down_to(int32_t line) {
     return n;
 }
 
-Coord size() { return {80, 25}; }
+Coord size() { return {new_console_columns, new_console_lines}; }
+Coord window_origin() { return {0, 0}; }
 bool is_console_stream(int) { return false; }
 
 void cells_changed(const SmallRect& rect, bool text) {
@@ -54,19 +105,16 @@ void cells_changed(const SmallRect& rect, bool text) {
         }
         printed_line = y;
         emit_repeated(' ', rect.left - printed_column);
-        char line[max_columns];
-        int32_t n = 0;
-        for (int32_t x = rect.left; x <= rect.right; ++x) {
-            uint8_t c = cell(x, y).character;
-            line[n++] = c == 0 ? ' ' : char(c);
-        }
-        emit(line, size_t(n));
+        char line[max_columns * 3];
+        size_t n = 0;
+        for (int32_t x = rect.left; x <= rect.right; ++x) n += glyph_utf8(cell(x, y).character, line + n);
+        emit(line, n);
         printed_column = rect.right + 1;
     }
 }
 
 void lines_scrolled(const SmallRect& region, int32_t lines) {
-    if (printed_line >= region.top && printed_line <= region.bottom) printed_line -= lines;
+    if (printed_any && printed_line >= region.top && printed_line <= region.bottom) printed_line -= lines;
 }
 
 void buffer_resized() {}
@@ -75,10 +123,12 @@ void buffer_resized() {}
 // once, so that what else reaches standard error (the traced line of a
 // fatal error) starts on a line of its own.
 void present() {
-    if (model.cursor.y <= printed_line) return;
-    emit_repeated('\n', breaks_down_to(model.cursor.y));
-    printed_line = model.cursor.y;
-    printed_column = 0;
+    if (model.cursor.y > printed_line) {
+        emit_repeated('\n', breaks_down_to(model.cursor.y));
+        printed_line = model.cursor.y;
+        printed_column = 0;
+    }
+    write_pending();
 }
 bool gather_input(int32_t) { return false; }
 
@@ -87,14 +137,29 @@ void close() {
     int32_t n = breaks_down_to(model.cursor.y);
     if (n <= 0 && printed_column > 0) n = 1;
     emit_repeated('\n', n);
-    std::fflush(stderr);
+    write_pending();
     printed_line = 0;
+    printed_any = false;
     printed_column = 0;
 }
 
 }  // namespace
 
-const Backend headless = {size,    is_console_stream, cells_changed, lines_scrolled, buffer_resized,
-                          present, gather_input,      close};
+const Backend headless = {size,           size,           window_origin, is_console_stream, cells_changed,
+                          lines_scrolled, buffer_resized, present,       gather_input,      close};
 
 }  // namespace rt::platform::console
+
+namespace rt::platform {
+
+void set_headless_output_flush(void (*flush)()) { console::flush_before_output = flush; }
+
+void keep_console_error_output() {
+    using console::error_output;
+    if (error_output != STDERR_FILENO) return;
+    console::write_pending();
+    int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (copy >= 0) error_output = copy;
+}
+
+}  // namespace rt::platform

@@ -218,12 +218,13 @@ ConsoleHandle open_console_file(const char* name) {
 
 bool get_console_screen_buffer_info(ConsoleHandle output, ScreenBufferInfo* info) {
     if (!is_screen(output)) return false;
-    Coord window = backend->initial_size();
+    Coord screen = backend->screen_size(), origin = backend->window_origin();
+    Coord largest = {std::min(model.width, screen.x), std::min(model.height, screen.y)};
     info->size = {model.width, model.height};
     info->cursor_position = model.cursor;
     info->attributes = model.attribute;
-    info->window = {0, 0, std::min(model.width, window.x) - 1, std::min(model.height, window.y) - 1};
-    info->maximum_window_size = window;
+    info->window = {origin.x, origin.y, origin.x + largest.x - 1, origin.y + largest.y - 1};
+    info->maximum_window_size = largest;
     return true;
 }
 

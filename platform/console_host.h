@@ -8,7 +8,8 @@
 // process has a terminal (/dev/tty), the terminal is the console window:
 // every change to the model is drawn on it, and its keys become input
 // records. Without one the console is headless: the same model, with all
-// text drawn also written as plain lines to standard error, and no keys.
+// text drawn also written as plain UTF-8 lines to standard error, and no
+// keys.
 //
 // Each call returns false where its Win32 counterpart would fail: no
 // console, a handle that is not a console handle (a redirected standard
@@ -54,8 +55,8 @@ struct ScreenBufferInfo {
     Coord size;             // columns and lines of the buffer
     Coord cursor_position;  // where the next cell write of the run time goes
     uint16_t attributes;    // the current attribute, given to text drawn next
-    SmallRect window;       // the lines and columns of the buffer that the window shows
-    Coord maximum_window_size;
+    SmallRect window;           // the lines and columns of the buffer that the window shows
+    Coord maximum_window_size;  // the most of this buffer that the screen could show at once
 };
 
 struct CursorInfo {
@@ -96,10 +97,27 @@ struct InputRecord {
     uint32_t control_keys;  // the *_pressed flags
 };
 
-// Makes the console: opens the terminal (unless headless is forced), takes
-// its size for the buffer, clears it and puts it in raw mode (no echo, no
-// line collection, signals kept). Headless, the buffer is 80 by 25. Fails
-// when a console exists already.
+// The buffer and the window. A new console's buffer is 80 columns wide, the
+// width that the run time draws in, and as tall as the terminal but at least
+// 25 lines, the screen that programs are written for (headless: 80 by 25).
+// The terminal is the console window: where the buffer is larger than the
+// terminal, the terminal shows the part of it that holds the cursor, as a
+// console window smaller than its buffer does. The window moves just far
+// enough to keep the cursor in view: up and down over a buffer taller than
+// the terminal, left and right over one wider than it (a terminal of fewer
+// than 80 columns). A buffer smaller than the terminal is shown from the
+// terminal's top left corner, and the rest of the terminal stays blank. The
+// buffer never takes a narrower or wider terminal's width, so text is laid
+// out the same on every terminal and nothing is drawn over other text: what
+// the window does not show at a moment is kept in the buffer and shows when
+// the window comes to it.
+constexpr int32_t new_console_columns = 80;
+constexpr int32_t new_console_lines = 25;
+
+// Makes the console: opens the terminal (unless headless is forced), gives
+// the buffer the size above, clears the terminal and puts it in raw mode (no
+// echo, no line collection, signals kept). Fails when a console exists
+// already.
 bool alloc_console();
 
 // Gives the console up: the terminal is restored as it was found, with the
@@ -182,6 +200,30 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info);
 // console_cell_limit cells.
 constexpr int32_t console_cell_limit = 65536;
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
+
+// The headless console calls flush before it writes to standard error, so
+// that what the program wrote earlier to the buffer of standard output gets
+// out first when both go to one place (`>log 2>&1`, one pipe). The run time
+// sets it to flush standard output while its file table has it open.
+void set_headless_output_flush(void (*flush)());
+
+// The program is about to close standard error: from now on the headless
+// console writes to a copy of the descriptor, which no file the program
+// opens later can take, so its text and a fatal report still reach where
+// standard error went.
+void keep_console_error_output();
+
+// A child process is about to run in the foreground on the console's
+// terminal: the terminal gets back the mode it was found in, its own colours
+// and a visible cursor on the line below the last one used, as when the
+// program ends, so that the child reads and echoes lines as usual. Nothing
+// happens headless or without a console.
+void lend_console_terminal();
+
+// The child has ended: raw mode comes back at once. What the child wrote
+// stays on the terminal, through key reads too, until the console draws
+// again; then the whole console is drawn anew.
+void reclaim_console_terminal();
 
 // Makes every later console headless even where there is a terminal. Tests
 // call it first, so that they never draw on the terminal of the person

@@ -4,10 +4,10 @@
 //
 // Drawing compares the model with what the terminal shows and sends only
 // the cells that differ, so a call that changes one line costs one line of
-// output. The terminal shows a window of the buffer as tall as the terminal
-// that follows the cursor, as a console window does. Line wrap is off while
-// the console is shown, so that a cell in the last column never scrolls the
-// terminal.
+// output. The terminal shows a window of the buffer as large as the terminal
+// that follows the cursor, as a console window does (console_host.h tells
+// how the two sizes meet). Line wrap is off while the console is shown, so
+// that a cell in the last column never scrolls the terminal.
 #include "platform/console_terminal.h"
 
 #include <fcntl.h>
@@ -79,8 +79,9 @@ void set_pen(uint16_t attribute) {
     terminal.pen_known = true;
 }
 
-// The cursor shape the terminal shows for a console cursor size: a block
-// for the large sizes, an underline for the small ones.
+// The cursor style the terminal shows for a console cursor size. Terminals
+// have styles, not heights: the nearest to the sizes a program sets (12 and
+// 25 % of the cell, 50 and 100 %) are a steady underline and a steady block.
 int shape_for(uint32_t size) { return size > 25 ? 2 : 4; }
 
 void put_cell(const CharInfo& c) {
@@ -93,9 +94,9 @@ bool same(const CharInfo& a, const CharInfo& b) { return a.character == b.charac
 
 // The cell the terminal should show at (x, y) of the terminal.
 CharInfo wanted(int32_t x, int32_t y) {
-    int32_t line = terminal.window_top + y;
-    if (line >= model.height || x >= model.width) return blank_cell;
-    CharInfo c = cell(x, line);
+    int32_t line = terminal.window_top + y, column = terminal.window_left + x;
+    if (line >= model.height || column >= model.width) return blank_cell;
+    CharInfo c = cell(column, line);
     if (c.character == 0) c.character = ' ';
     return c;
 }
@@ -151,21 +152,29 @@ void draw_line(int32_t y, bool& cursor_hidden) {
 }
 
 void place_cursor() {
-    Coord c = model.cursor;
-    int32_t y = c.y - terminal.window_top;
-    bool visible = model.cursor_info.visible && y >= 0 && y < terminal.lines && c.x < terminal.columns;
+    int32_t x = model.cursor.x - terminal.window_left, y = model.cursor.y - terminal.window_top;
+    bool visible = model.cursor_info.visible && y >= 0 && y < terminal.lines && x >= 0 && x < terminal.columns;
     if (model.cursor_changed && shape_for(model.cursor_info.size) != terminal.shown_shape) {
         terminal.shown_shape = shape_for(model.cursor_info.size);
         put(terminal.shown_shape == 2 ? "\x1b[2 q" : "\x1b[4 q");
     }
     if (visible) {
-        if (terminal.shown_cursor.x != c.x || terminal.shown_cursor.y != y) put_cursor_move(c.x, y);
-        terminal.shown_cursor = {c.x, y};
+        if (terminal.shown_cursor.x != x || terminal.shown_cursor.y != y) put_cursor_move(x, y);
+        terminal.shown_cursor = {x, y};
         if (!terminal.shown_cursor_visible) put("\x1b[?25h");
     } else if (terminal.shown_cursor_visible) {
         put("\x1b[?25l");
     }
     terminal.shown_cursor_visible = visible;
+}
+
+// The first buffer line (or column) of a window of size cells that shows
+// at, moved from start no further than it takes: inside the buffer of
+// extent cells, or 0 when the window is larger than the buffer.
+int32_t follow(int32_t start, int32_t at, int32_t size, int32_t extent) {
+    if (at < start) start = at;
+    if (at >= start + size) start = at - size + 1;
+    return std::max(0, std::min(start, extent - size));
 }
 
 void present() {
@@ -175,18 +184,25 @@ void present() {
         resume_terminal();
         redraw_all();
     }
+    // A key read alone leaves a child's output standing; drawing replaces it.
+    if (terminal.child_output_shown) {
+        if (!terminal.all_dirty && std::find(terminal.dirty, terminal.dirty + terminal.lines, true) ==
+                                       terminal.dirty + terminal.lines)
+            return;
+        terminal.child_output_shown = false;
+        redraw_all();
+    }
     if (terminal.size_changed) {
         terminal.size_changed = 0;
         read_size();
         redraw_all();
     }
-    // The window follows the cursor.
-    int32_t top = terminal.window_top;
-    if (model.cursor.y < top) top = model.cursor.y;
-    if (model.cursor.y >= top + terminal.lines) top = model.cursor.y - terminal.lines + 1;
-    top = std::max(0, std::min(top, model.height - terminal.lines));
-    if (top != terminal.window_top) {
+    // The window follows the cursor, across as well as down.
+    int32_t top = follow(terminal.window_top, model.cursor.y, terminal.lines, model.height);
+    int32_t left = follow(terminal.window_left, model.cursor.x, terminal.columns, model.width);
+    if (top != terminal.window_top || left != terminal.window_left) {
         terminal.window_top = top;
+        terminal.window_left = left;
         terminal.all_dirty = true;
     }
     bool cursor_hidden = false;
@@ -199,7 +215,12 @@ void present() {
     flush_output();
 }
 
-Coord initial_size() { return {terminal.columns, terminal.lines}; }
+Coord initial_size() {
+    return {new_console_columns,
+            std::min(std::max(terminal.lines, new_console_lines), console_cell_limit / new_console_columns)};
+}
+Coord screen_size() { return {terminal.columns, terminal.lines}; }
+Coord window_origin() { return {terminal.window_left, terminal.window_top}; }
 
 // /dev/tty names the controlling terminal whichever it is, so its own device
 // number says nothing; a stream is that terminal when the terminal it is
@@ -233,7 +254,7 @@ void lines_scrolled(const SmallRect& region, int32_t lines) {
     int32_t first = region.top - terminal.window_top, last = region.bottom - terminal.window_top;
     int32_t count = lines < 0 ? -lines : lines;
     if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return;
-    if (!blank_beside(first, last, region.left, region.right)) return;
+    if (!blank_beside(first, last, region.left - terminal.window_left, region.right - terminal.window_left)) return;
     set_pen(default_attribute);  // the lines that come in are blank in the terminal's colours
     put("\x1b[");
     put_number(uint32_t(first + 1));
@@ -305,8 +326,8 @@ void close() {
     terminal.fd = -1;
 }
 
-const Backend terminal_backend = {initial_size, is_console_stream, cells_changed, lines_scrolled,
-                                  buffer_resized, present, gather_input, close};
+const Backend terminal_backend = {initial_size,   screen_size,    window_origin, is_console_stream, cells_changed,
+                                  lines_scrolled, buffer_resized, present,       gather_input,      close};
 
 }  // namespace
 
@@ -332,7 +353,9 @@ const Backend* open_terminal() {
     terminal.keyboard_gone = false;
     terminal.size_changed = 0;
     terminal.resumed = 0;
+    terminal.child_output_shown = false;
     terminal.window_top = 0;
+    terminal.window_left = 0;
     terminal.shown_cursor_visible = true;
     read_size();
     install_signal_handlers();

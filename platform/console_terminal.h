@@ -21,6 +21,7 @@ struct Terminal {
     termios raw_mode;          // the mode while the console exists
     int32_t columns, lines;    // the part of the terminal that shows the buffer
     int32_t window_top;        // the buffer line shown on the terminal's first line
+    int32_t window_left;       // the buffer column shown in the terminal's first column
     // What the terminal shows, line after line of `columns` cells, when
     // shown_known; cells that differ from the model are drawn again.
     CharInfo shown[console_cell_limit];
@@ -39,6 +40,9 @@ struct Terminal {
     // Set by signal handlers, acted on by the next drawing.
     volatile sig_atomic_t size_changed;
     volatile sig_atomic_t resumed;
+    // A child process wrote on the terminal, so what it shows is unknown:
+    // the next drawing draws everything, and until then nothing is touched.
+    bool child_output_shown;
 };
 extern Terminal terminal;
 

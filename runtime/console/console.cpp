@@ -45,6 +45,14 @@ void ensure_console() {
                                                  platform::enable_echo_input);
 }
 
+void free_console_window() {
+    if (!console_created) return;
+    platform::free_console();
+    console_created = false;
+    // The next console starts with its cursor in column 1.
+    text_column = 1;
+}
+
 void refresh_screen_config() {
     platform::ScreenBufferInfo info;
     if (!console_created) {

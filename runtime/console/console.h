@@ -72,6 +72,13 @@ extern ScreenConfig screen_config;
 
 // ---------------------------------------------------------------------------
 
+// Gives the console back (service 54): on a terminal the terminal is left
+// as it was found. The next operation that needs the console makes a new
+// one, with fresh handles, blank, its cursor and text_column in column 1;
+// line_wrap and the screen figures keep their values. Nothing happens
+// without a console.
+void free_console_window();
+
 // Start-up's console step, before anything is written: the state takes its
 // initial values and refresh_screen_config runs (25 by 80). No console is made.
 void console_setup();

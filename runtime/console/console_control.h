@@ -8,19 +8,54 @@
 
 namespace rt {
 
-Object select_screen_mode(Object argument);     // 5
-Object set_cursor_shape(Object argument);       // 6
-Object set_line_wrap(Object argument);          // 7
-Object scroll_lines(Object argument);           // 8
-Object set_text_colour(Object argument);        // 9
-Object set_background_colour(Object argument);  // 10
-Object set_text_rows(Object argument);          // 12
-Object get_screen_config(Object argument);      // 13
-Object get_cursor_position(Object argument);    // 25
-Object read_screen_position(Object argument);   // 58
-Object put_screen_char(Object argument);        // 59
+// Each service takes the one argument of machine_func and returns a new
+// reference. Integers are read with integer_argument: a double is truncated
+// toward zero, a sequence is the fatal error "an integer was expected, not a
+// sequence". A service that takes several values takes a sequence of them
+// and ends with a fatal error naming itself when the argument is not one of
+// enough elements. Lines and columns count from 1.
 
-// Moves the cursor to line, column of the screen as last configured.
+// 5: any mode; the console is made and stays a text console. Result 0.
+Object select_screen_mode(Object argument);
+// 6: the low 16 bits of the shape give the cursor's size: 0x0607 12 %,
+// 0x0507 25 %, 0x0407 50 %, any other 100 %; 0x2000 hides it. Makes no
+// console: before there is one it does nothing. Result 1.
+Object set_cursor_shape(Object argument);
+// 7: line_wrap, nonzero for on, for the text that comes next. Result 1.
+Object set_line_wrap(Object argument);
+// 8: {amount, top, bottom}: columns 1 to 80 of lines top to bottom move up
+// by amount lines (down when negative), the lines left blank in the current
+// attribute; an amount larger than the region blanks all of it. Lines
+// outside the buffer take no part. Result 1.
+Object scroll_lines(Object argument);
+// 9 and 10: the text colour (bits 0-3 of the attribute) or the background
+// colour (bits 4-7) from the low 4 bits of the argument, the other kept.
+// Result 1.
+Object set_text_colour(Object argument);
+Object set_background_colour(Object argument);
+// 12: asks for a buffer of 80 columns by the argument's lines and reads the
+// size in effect into screen_rows and screen_columns (the old one when the
+// console refused the new); the result is screen_rows.
+Object set_text_rows(Object argument);
+// 13: {1, mode 3, rows, columns, 0, 0, 32 colours, 1 page}, the rows and
+// columns as last refreshed (25 and 80 until set_text_rows). Argument ignored.
+Object get_screen_config(Object argument);
+// 25: {line, column} of the console's cursor. Argument ignored.
+Object get_cursor_position(Object argument);
+// 58: {line, column}, both read as integers and not used; the result is the
+// cursor's {line, column}.
+Object read_screen_position(Object argument);
+// 59: {line, column, cells}: cells must be a sequence of even length (of
+// character and attribute values), otherwise "third argument to
+// put_screen_char() must be a sequence of even length". Nothing is drawn;
+// the result is 1.
+Object put_screen_char(Object argument);
+
+// Moves the cursor to line, column (atoms; a double is truncated) of the
+// screen as last configured (screen_rows by screen_columns), and sets
+// text_column. Outside it: "attempt to move cursor off the screen to line
+// %d, column %d". A sequence: "move_cursor: an integer was expected, not a
+// sequence".
 void move_cursor(Object line, Object column);
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 // file_table.cpp - the file table, file-number checks and the lookup caches.
 #include "runtime/io/file_table.h"
 
+#include "platform/console_host.h"
 #include "runtime/lifecycle/fatal_error.h"
 
 namespace rt {
@@ -11,12 +12,25 @@ FILE* last_put_stream = nullptr;
 Object last_get_file = NoValue;
 FILE* last_get_stream = nullptr;
 
+namespace {
+
+// Text of file number 1 waiting in its buffer goes out before console text
+// reaches standard error, so that a log of both reads in the order the
+// program wrote them. Once the program has closed file 1 there is nothing
+// to flush.
+void flush_standard_output() {
+    if ((file_table[1].mode_bits & file_writing) && file_table[1].stream == stdout) std::fflush(stdout);
+}
+
+}  // namespace
+
 void setup_file_table() {
     file_table[0] = {stdin, file_reading};
     file_table[1] = {stdout, file_writing};
     file_table[2] = {stderr, file_writing};
     for (int32_t n = 3; n < file_table_size; ++n) file_table[n] = {nullptr, 0};
     forget_cached_streams();
+    platform::set_headless_output_flush(flush_standard_output);
 }
 
 void forget_cached_streams() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/console_host.h"
 #include "runtime/console/console.h"
 #include "runtime/io/console_device.h"
 #include "runtime/io/file_table.h"
@@ -71,6 +72,9 @@ void close_file(Object fn) {
     int32_t n = check_file_number(fn);
     FileEntry& entry = file_table[n];
     if (entry.mode_bits == 0) return;
+    // The console's text (a fatal report among it) goes to standard error
+    // without a terminal; it keeps a descriptor of its own.
+    if (entry.stream == stderr) platform::keep_console_error_output();
     std::fclose(entry.stream);
     entry = {nullptr, 0};
 }

@@ -7,6 +7,7 @@
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
 #include "runtime/lifecycle/clock.h"
+#include "runtime/native/native_calls.h"
 #include "runtime/operators/random.h"
 #include "runtime/values/storage.h"
 
@@ -31,6 +32,9 @@ void runtime_startup(RoutineEntry* table, int32_t rate) {
     seed_random_from_clock();
     setup_file_table();
     set_default_error_file_name();
+    // Last, so that everything native calls and call-backs rely on exists:
+    // records the floating-point control state the program starts with.
+    prepare_native_call();
 }
 
 }  // namespace rt

@@ -30,7 +30,8 @@ extern char* error_file_name;
 
 // Sets up the run time in its fixed order before the program runs:
 // the routine table and clock rate, the console state, storage and value
-// holders, the file table and the error-file name.
+// holders, the random generator's seed, the file table, the error-file
+// name, and last what native calls and call-backs need.
 void runtime_startup(RoutineEntry* table, int32_t rate);
 
 }  // namespace rt

@@ -1,12 +1,153 @@
-// directory.cpp - not built yet.
+// directory.cpp - dir, the current directory and changing it.
 #include "runtime/machine/directory.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <unistd.h>
+
+#include "platform/directory_search.h"
+#include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
+#include "runtime/machine/file_offsets.h"
+#include "runtime/machine/service_arguments.h"
+#include "runtime/sequences/building.h"
+#include "runtime/values/storage.h"
 
 namespace rt {
 
-Object dir(Object) { not_supported("dir"); }
-Object current_directory(Object) { not_supported("current_dir"); }
-Object change_directory(Object) { not_supported("chdir"); }
+namespace {
+
+// The letters of the attribute bits, in the order in which they are given.
+struct AttributeLetter {
+    uint32_t bit;
+    char letter;
+};
+constexpr AttributeLetter attribute_letters[] = {
+    {platform::file_read_only, 'r'}, {platform::file_hidden, 'h'},  {platform::file_system, 's'},
+    {platform::file_directory, 'd'}, {platform::file_archive, 'a'},
+#ifndef THRUMBLE_SECOND_BUILD
+    {platform::file_volume_label, 'v'},
+#endif
+};
+
+// The longest name that dir takes, and its text buffer: the name, the
+// "\*.*" that listing a directory adds, and the terminating zero.
+constexpr int32_t longest_dir_name = 255;
+constexpr char contents_suffix[] = "\\*.*";
+constexpr size_t dir_text_size = longest_dir_name + sizeof contents_suffix;
+static_assert(dir_text_size == 260, "the name, the suffix and the zero");
+
+bool is_trailing(char c) { return c == '\\' || c == '/' || c == ' ' || c == '\t'; }
+
+// The local date and time of an entry: year, month, day, hour, minute,
+// second.
+struct EntryTime {
+    int32_t year, month, day, hour, minute, second;
+};
+
+EntryTime entry_time(time_t when) {
+    tm local;
+    if (localtime_r(&when, &local) == nullptr) {
+        std::memset(&local, 0, sizeof local);
+        local.tm_year = 80;
+        local.tm_mday = 1;
+    }
+#ifdef THRUMBLE_SECOND_BUILD
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+#else
+    // Through the packed DOS words, which hold seconds in units of two and
+    // years 1980 to 2107; a time outside those years is given as the
+    // nearest one they hold instead of a wrapped year.
+    uint32_t date, clock;
+    int32_t year = local.tm_year + 1900;
+    if (year < 1980) {
+        date = (1u << 5) | 1u;
+        clock = 0;
+    } else if (year > 2107) {
+        date = (127u << 9) | (12u << 5) | 31u;
+        clock = (23u << 11) | (59u << 5) | 29u;
+    } else {
+        date = (uint32_t(year - 1980) << 9) | (uint32_t(local.tm_mon + 1) << 5) | uint32_t(local.tm_mday);
+        clock = (uint32_t(local.tm_hour) << 11) | (uint32_t(local.tm_min) << 5) | uint32_t(local.tm_sec / 2);
+    }
+    return {int32_t(1980 + (date >> 9)), int32_t((date >> 5) & 15), int32_t(date & 31),
+            int32_t(clock >> 11),        int32_t((clock >> 5) & 63), int32_t((clock & 31) * 2)};
+#endif
+}
+
+// One entry of dir's result: a new sequence of 9.
+Object directory_entry(const platform::FoundFile& found) {
+    SequenceBlock* entry = new_sequence(9);
+    Object* e = entry->elements;
+    e[0] = new_string(found.name);
+    Object letters = sequence_object(new_sequence(0));
+    for (const AttributeLetter& a : attribute_letters)
+        if (found.attributes & a.bit) append_element(&letters, letters, a.letter);
+    e[1] = letters;
+    e[2] = offset_to_atom(found.size);
+    EntryTime t = entry_time(found.last_write);
+    e[3] = t.year;
+    e[4] = t.month;
+    e[5] = t.day;
+    e[6] = t.hour;
+    e[7] = t.minute;
+    e[8] = t.second;
+    return sequence_object(entry);
+}
+
+}  // namespace
+
+Object dir(Object argument) {
+    Object name = service_sequence("dir", argument);
+    if (sequence_length(name) > longest_dir_name) fatal_error("name for dir() is too long");
+    char text[dir_text_size];
+    int32_t i = sequence_to_text(text, name) - 1;
+    while (i > 0 && is_trailing(text[i])) --i;
+    text[i + 1] = '\0';
+
+    platform::DirectorySearch search;
+    platform::FoundFile found;
+    bool any = search.first(text, found);
+    // A drive, or a directory named as such, stands for its contents.
+    size_t length = std::strlen(text);
+    bool drive = length > 0 && text[length - 1] == ':';
+    bool plain_directory = any && found.attributes == platform::file_directory && !std::strpbrk(text, "*?");
+    if (drive || plain_directory) {
+        std::memcpy(text + length, contents_suffix, sizeof contents_suffix);
+        any = search.first(text, found);
+    }
+    if (!any) return -1;
+
+    Object result = sequence_object(new_sequence(0));
+    do {
+        append_element(&result, result, directory_entry(found));
+    } while (search.next(found));
+    search.close();
+    return result;
+}
+
+Object current_directory(Object) {
+#ifdef THRUMBLE_SECOND_BUILD
+    char* name = getcwd(nullptr, 0);
+#else
+    char* name = getcwd(nullptr, 255);
+#endif
+    if (name == nullptr) fatal_error("current directory not available");
+    Object result = new_string(name);
+    std::free(name);
+    return result;
+}
+
+Object change_directory(Object argument) {
+    Object name = service_sequence("change_directory", argument);
+    char* block = static_cast<char*>(std::malloc(uint32_t(sequence_length(name)) + 1));
+    if (block == nullptr) storage_out_of_memory();
+    sequence_to_text(block, name);
+    bool changed = chdir(block) == 0;
+    std::free(block);
+    return changed ? 1 : 0;
+}
 
 }  // namespace rt

@@ -1,14 +1,130 @@
-// file_services.cpp - not built yet.
+// file_services.cpp - seek, where, flush and byte-range locks.
 #include "runtime/machine/file_services.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "runtime/io/file_table.h"
 #include "runtime/lifecycle/fatal_error.h"
+#include "runtime/machine/file_offsets.h"
+#include "runtime/machine/service_arguments.h"
+
+static_assert(sizeof(off_t) == 8, "file offsets are 64-bit: build with _FILE_OFFSET_BITS=64");
 
 namespace rt {
 
-Object seek(Object) { not_supported("seek"); }
-Object where(Object) { not_supported("where"); }
-Object flush_file(Object) { not_supported("flush"); }
-Object lock_file(Object) { not_supported("lock_file"); }
-Object unlock_file(Object) { not_supported("unlock_file"); }
+Object seek(Object argument) {
+    const Object* e = service_elements("seek", argument, 2);
+    int32_t n = check_file_number(e[0]);
+    if (file_table[n].mode_bits == 0) fatal_error("file must be open for seek()");
+    int32_t position = named_integer_argument("seek", e[1]);
+    FILE* stream = file_table[n].stream;
+    int moved;
+    if (is_double(e[1]) && double_value(e[1]) >= 2147483648.0) {
+        // Past 2 GiB a position comes as a double, which is taken whole
+        // rather than by its low 32 bits, so every position that where
+        // gives can be sought again.
+        double d = double_value(e[1]);
+        if (d >= 9223372036854775808.0) return -1;
+        moved = fseeko(stream, off_t(d), SEEK_SET);
+    } else if (position == -1) {
+        moved = fseeko(stream, 0, SEEK_END);
+    } else {
+        moved = fseeko(stream, off_t(position), SEEK_SET);
+    }
+    return moved == 0 ? 0 : -1;
+}
+
+Object where(Object argument) {
+    int32_t n = check_file_number(argument);
+    if (file_table[n].mode_bits == 0) fatal_error("file must be open for where()");
+    off_t position = ftello(file_table[n].stream);
+    if (position < 0) fatal_error("where() failed on this file");
+    return offset_to_atom(uint64_t(position));
+}
+
+Object flush_file(Object argument) {
+    std::fflush(output_stream(argument));
+    return 1;
+}
+
+namespace {
+
+// A range of bytes, both ends included, as unsigned 32-bit offsets.
+struct ByteRange {
+    uint32_t first;
+    uint32_t last;
+};
+
+// The byte range argument of lock_file and unlock_file: {} for the whole
+// file, or {first, last}. Anything else ends with message.
+ByteRange byte_range(Object range, const char* message) {
+    if (!is_sequence(range)) fatal_error(message);
+    const Object* e = sequence_elements(range);
+    switch (sequence_length(range)) {
+        case 0:
+            return {0, 4294967294u};
+        case 2: {
+            uint32_t first = uint32_t(integer_argument(e[0]));
+            return {first, uint32_t(integer_argument(e[1]))};
+        }
+        default:
+            fatal_error(message);
+    }
+}
+
+#ifndef THRUMBLE_SECOND_BUILD
+// Asks for a lock of type (F_RDLCK, F_WRLCK or F_UNLCK) on the range,
+// without waiting. The lock belongs to the open file, not to the process,
+// so that another open of the same file is refused too. The length is
+// counted in 32 bits: {0, 4294967295} wraps to 0, which reaches to the end
+// of the file however far it grows.
+bool set_range_lock(FILE* stream, ByteRange range, short type) {
+    struct flock request = {};
+    request.l_type = type;
+    request.l_whence = SEEK_SET;
+    request.l_start = off_t(range.first);
+    request.l_len = off_t(uint32_t(range.last - range.first + 1));
+    request.l_pid = 0;
+    return fcntl(fileno(stream), F_OFD_SETLK, &request) == 0;
+}
+
+// Exclusive, unless the file is open only for reading, where the system
+// grants shared locks alone.
+short lock_type_for(FILE* stream) {
+    int flags = fcntl(fileno(stream), F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? short(F_RDLCK) : short(F_WRLCK);
+}
+#endif
+
+}  // namespace
+
+Object lock_file(Object argument) {
+    const Object* e = service_elements("lock_file", argument, 3);
+    FILE* stream = stream_for(e[0], file_reading | file_writing);
+    ByteRange range = byte_range(e[2], "3rd argument to lock_file must be a sequence of length 0 or 2");
+    if (range.first > range.last) return 0;
+#ifdef THRUMBLE_SECOND_BUILD
+    (void)stream;
+    return 1;
+#else
+    return set_range_lock(stream, range, lock_type_for(stream)) ? 1 : 0;
+#endif
+}
+
+Object unlock_file(Object argument) {
+    const Object* e = service_elements("unlock_file", argument, 2);
+    FILE* stream = stream_for(e[0], file_reading | file_writing);
+    ByteRange range = byte_range(e[1], "2nd argument to unlock_file must be a sequence of length 0 or 2");
+#ifdef THRUMBLE_SECOND_BUILD
+    (void)stream;
+    (void)range;
+#else
+    if (range.first <= range.last) set_range_lock(stream, range, F_UNLCK);
+#endif
+    return 1;
+}
 
 }  // namespace rt

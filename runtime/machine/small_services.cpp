@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include "platform/console_host.h"
 #include "runtime/console/console.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
@@ -42,10 +41,7 @@ Object take_integer(Object argument) {
 Object platform_code(Object) { return 2; }
 
 Object free_the_console(Object) {
-    if (console_created) {
-        platform::free_console();
-        console_created = false;
-    }
+    free_console_window();
     return 1;
 }
 

@@ -1,10 +1,138 @@
-// callbacks.cpp - not built yet.
+// callbacks.cpp - making call-back entries, and callback_dispatch.
 #include "runtime/native/callbacks.h"
 
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/code_memory.h"
+#include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/machine/machine.h"
+#include "runtime/native/float_control.h"
+#include "runtime/values/holders.h"
 
 namespace rt {
 
-Object make_callback(Object) { not_supported("call_back"); }
+CallbackDispatch dispatch_pointer = callback_dispatch;
+
+namespace {
+
+// The longest entry: nine pushes, the frame and the call.
+constexpr uint32_t callback_entry_limit = 48;
+
+// Writes the entry for routine, which takes count arguments, at code and
+// returns its size. In the entry the stack is aligned afresh, so that
+// callback_dispatch sees the 16-byte alignment it was compiled for however
+// the native caller left it:
+//
+//     push %ebp; mov %esp,%ebp; and $-16,%esp; sub $12,%esp
+//     push $0                      8 - count times
+//     push 4+4k(%ebp)              k = count .. 1: the entry's arguments
+//     push $routine
+//     call *dispatch_pointer
+//     mov %ebp,%esp; pop %ebp; ret  the caller removes its arguments
+uint32_t write_callback_entry(uint8_t* code, int32_t routine, int32_t count) {
+    uint8_t* at = code;
+    auto put = [&at](std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) *at++ = b;
+    };
+    auto put_word = [&at](uint32_t word) {
+        std::memcpy(at, &word, 4);
+        at += 4;
+    };
+    put({0x55, 0x89, 0xE5, 0x83, 0xE4, 0xF0, 0x83, 0xEC, 0x0C});
+    for (int32_t k = count; k < callback_argument_limit; ++k) put({0x6A, 0x00});
+    for (int32_t k = count; k >= 1; --k) put({0xFF, 0x75, uint8_t(4 + 4 * k)});
+    put({0x68});
+    put_word(uint32_t(routine));
+    put({0xFF, 0x15});
+    put_word(uint32_t(uintptr_t(&dispatch_pointer)));
+    put({0x89, 0xEC, 0x5D, 0xC3});
+    return uint32_t(at - code);
+}
+
+// Whether index names a routine_table entry before the end entry.
+bool is_routine_index(int32_t index) {
+    if (routine_table == nullptr || index < 0) return false;
+    for (int32_t i = 0; i <= index; ++i)
+        if (routine_table[i].position == routine_table_end) return false;
+    return true;
+}
+
+// Translated routines take their arguments as cdecl stack words.
+using Routine0 = Object (*)();
+using Routine1 = Object (*)(Object);
+using Routine2 = Object (*)(Object, Object);
+using Routine3 = Object (*)(Object, Object, Object);
+using Routine4 = Object (*)(Object, Object, Object, Object);
+using Routine5 = Object (*)(Object, Object, Object, Object, Object);
+using Routine6 = Object (*)(Object, Object, Object, Object, Object, Object);
+using Routine7 = Object (*)(Object, Object, Object, Object, Object, Object, Object);
+using Routine8 = Object (*)(Object, Object, Object, Object, Object, Object, Object, Object);
+
+// Runs the routine at address with its count arguments a; the routine owns
+// them and returns a new reference.
+Object run_routine(void* address, int32_t count, const Object* a) {
+    switch (count) {
+        case 0: return reinterpret_cast<Routine0>(address)();
+        case 1: return reinterpret_cast<Routine1>(address)(a[0]);
+        case 2: return reinterpret_cast<Routine2>(address)(a[0], a[1]);
+        case 3: return reinterpret_cast<Routine3>(address)(a[0], a[1], a[2]);
+        case 4: return reinterpret_cast<Routine4>(address)(a[0], a[1], a[2], a[3]);
+        case 5: return reinterpret_cast<Routine5>(address)(a[0], a[1], a[2], a[3], a[4]);
+        case 6: return reinterpret_cast<Routine6>(address)(a[0], a[1], a[2], a[3], a[4], a[5]);
+        case 7: return reinterpret_cast<Routine7>(address)(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+        default: return reinterpret_cast<Routine8>(address)(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    }
+}
+
+// Puts value into holder, giving up what an earlier call-back left there.
+void replace_held(ValueHolder* holder, Object value) {
+    Object old = holder->value;
+    holder->value = value;
+    release_object(old);
+}
+
+}  // namespace
+
+Object make_callback(Object argument) {
+    int32_t routine = integer_argument(argument);
+    if (!is_routine_index(routine)) {
+        std::snprintf(message_buffer, sizeof message_buffer, "call_back: bad routine number (%d)", int(routine));
+        fatal_error(message_buffer);
+    }
+    int32_t count = routine_table[routine].arg_count;
+    if (count < 0 || count > callback_argument_limit) fatal_error("routine has too many parameters for call-back");
+    uint8_t code[callback_entry_limit];
+    void* entry = platform::place_code(code, write_callback_entry(code, routine, count));
+    if (entry == nullptr) fatal_error("call_back: no executable memory for a new entry");
+    return unsigned_to_atom(uint32_t(uintptr_t(entry)));
+}
+
+uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
+                           uint32_t a6, uint32_t a7, uint32_t a8) {
+    if (program_ending) return 0;
+    FloatControl native = read_float_control();
+    bool switched = !same_float_control(native, default_float_control);
+    if (switched) write_float_control(default_float_control);
+
+    const RoutineEntry& entry = routine_table[routine];
+    int32_t count = entry.arg_count;
+    const uint32_t words[callback_argument_limit] = {a1, a2, a3, a4, a5, a6, a7, a8};
+    Object arguments[callback_argument_limit];
+    for (int32_t k = 0; k < count; ++k) {
+        replace_held(callback_argument_holders[k], unsigned_to_atom(words[k]));
+        arguments[k] = callback_argument_holders[k]->value;
+        add_reference(arguments[k]);
+    }
+    Object result = run_routine(entry.address, count, arguments);
+    replace_held(callback_argument_holders[callback_argument_limit], result);
+    uint32_t word = uint32_t(named_integer_argument("call-back", result));
+
+    if (switched) write_float_control(native);
+    return word;
+}
 
 }  // namespace rt

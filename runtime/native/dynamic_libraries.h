@@ -1,13 +1,69 @@
 // dynamic_libraries.h - native libraries loaded by name, the table of the
 // native routines a program declares, and variables looked up by name.
+//
+// A program loads a library (open_dll), declares each routine it will call
+// with the type codes of its arguments and result (define_c_proc/func),
+// and gets back a routine number that call_c_routine (native_calls.h)
+// takes. Library handles and addresses travel as atoms (unsigned_to_atom)
+// and come back as 32 bits through named_integer_argument.
 #pragma once
+
+#include <cstdint>
 
 #include "runtime/values/object.h"
 
 namespace rt {
 
-Object open_dll(Object argument);          // 50
-Object define_c_routine(Object argument);  // 51, define_c_proc/func
-Object find_variable(Object argument);     // 56
+// Type codes: a kind in bits 24 to 27 (1 signed integer, 2 unsigned
+// integer, 3 floating point) and a size in bytes in the low byte. As an
+// argument every code is one 32-bit word except c_double, which is two; as
+// a result each is read as its comment says, with any other code whose low
+// byte is 4 a signed 32-bit word and every other code the integer 0.
+constexpr int32_t c_none = 0;                 // no result: a procedure
+constexpr int32_t c_signed_char = 0x01000001;    // low 8 bits, sign-extended
+constexpr int32_t c_unsigned_char = 0x02000001;  // low 8 bits
+constexpr int32_t c_signed_short = 0x01000002;   // low 16 bits, sign-extended
+constexpr int32_t c_unsigned_short = 0x02000002; // low 16 bits
+constexpr int32_t c_signed_int = 0x01000004;     // the 32-bit word, signed
+constexpr int32_t c_unsigned_int = 0x02000004;   // the 32-bit word, unsigned (any kind 2, size 4)
+constexpr int32_t c_double = 0x03000008;         // a 64-bit double; results from x87 st(0)
+
+// One declared native routine. Entries never change once made, and the
+// table holds its own references, so later changes to the program's
+// variables never reach it.
+struct CRoutine {
+    void* address;         // entry address as the symbol lookup gave it; never null
+    Object name;           // the routine name as the program passed it (a sequence), for messages
+    Object argument_types; // a sequence of type codes, first argument first
+    Object result_type;    // an atom; a double is truncated to its code at call time
+};
+static_assert(sizeof(CRoutine) == 16, "a declared routine is four 32-bit fields");
+
+// The declared routines; a routine number is the index of its entry. The
+// table grows by c_routine_table_step entries and is never shrunk or freed.
+extern CRoutine* c_routine_table;
+extern int32_t c_routine_count;     // entries in use
+extern int32_t c_routine_capacity;  // entries allocated
+constexpr int32_t c_routine_table_step = 20;
+
+// Service 50: loads the library named by argument (a sequence of fewer than
+// 1040 characters) and returns its handle as an atom, or 0 when it cannot
+// be loaded. A longer name is the fatal error "name for open_dll() is too
+// long"; an atom argument is the shape error of "open_dll".
+Object open_dll(Object argument);
+
+// Service 51, define_c_proc/func: argument {handle, routine name, argument
+// type list, result type}. Looks the name up in the library; returns -1
+// when it is not there (the type list and result type are then not
+// looked at), else enters the routine and returns its number (0, 1, 2, ...).
+// Checks in order: the handle an atom, the name a sequence of fewer than
+// 1040 characters, the lookup, then the type list a sequence and the result
+// type an atom; each failure ends the program with its message.
+Object define_c_routine(Object argument);
+
+// Service 56: argument {handle, variable name}. Returns the address of the
+// variable as an atom, or -1 when the library has no such name. The handle
+// check names "define_c_proc/func", as for service 51.
+Object find_variable(Object argument);
 
 }  // namespace rt

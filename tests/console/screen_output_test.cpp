@@ -252,6 +252,13 @@ TEST_F(ConsoleTest, HeadlessOverwrittenTextStartsANewLine) {
     EXPECT_EQ(mirrored(), "abcdef\nXY\ntop\n");
 }
 
+// Standard error gets what a terminal shows: the code page's glyphs as
+// UTF-8, not a bell, a backspace or a byte that is no UTF-8.
+TEST_F(ConsoleTest, HeadlessTextIsTheGlyphsInUtf8) {
+    rt::console_write("bell \x07 back \x08 e\x82 \x01\xDB\xFF.\n");
+    EXPECT_EQ(mirrored(), "bell \u2022 back \u25d8 e\u00e9 \u263a\u2588\u00a0.\n");
+}
+
 TEST_F(ConsoleTest, HeadlessScrolledLinesAreNotRepeated) {
     make_console(80, 2);
     rt::console_write("one\ntwo\nthree\nfour");

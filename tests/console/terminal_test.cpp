@@ -4,6 +4,7 @@
 // left as it was found after a normal end, a fatal error and Ctrl+C.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -106,24 +107,87 @@ TEST(Terminal, LinesScrollUpAtTheBottom) {
     EXPECT_EQ(shown, expected);
 }
 
+// The 80 by 25 buffer on terminals that show all of it, fewer lines of it,
+// and fewer lines and columns, where the window follows the cursor.
 TEST(Terminal, ShowsWhatTheModelHoldsAfterRandomDrawing) {
     REQUIRE_TMUX();
-    for (const char* seed : {"1", "2", "3"}) {
-        test::TempDir dir;
-        TmuxTerminal terminal(demo(std::string("random ") + seed), 80, 20, dir.path());
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!test::file_exists(dir.file("model.txt")) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::vector<std::string> model;
-        std::stringstream text(test::read_file(dir.file("model.txt")));
-        for (std::string line; std::getline(text, line);) model.push_back(line);
-        ASSERT_EQ(model.size(), 20u) << "seed " << seed;
-        std::vector<std::string> shown = terminal.screen();
-        shown.resize(20);
-        EXPECT_EQ(shown, model) << "seed " << seed;
-        terminal.type("k");
-        EXPECT_TRUE(terminal.wait_for("rc=0")) << "seed " << seed;
+    struct Size {
+        int columns, lines;
+    };
+    for (Size size : {Size{80, 25}, Size{80, 20}, Size{37, 11}}) {
+        for (const char* seed : {"1", "2", "3"}) {
+            std::string what = "seed " + std::string(seed) + " on " + std::to_string(size.columns) + "x" +
+                               std::to_string(size.lines);
+            test::TempDir dir;
+            TmuxTerminal terminal(demo(std::string("random ") + seed), size.columns, size.lines, dir.path());
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!test::file_exists(dir.file("model.txt")) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::stringstream text(test::read_file(dir.file("model.txt")));
+            std::string word;
+            int left = -1, top = -1, right = -1, bottom = -1;
+            text >> word >> left >> top >> right >> bottom;
+            ASSERT_EQ(word, "window") << what;
+            EXPECT_EQ(right - left + 1, std::min(size.columns, 80)) << what;
+            EXPECT_EQ(bottom - top + 1, size.lines) << what;
+            std::getline(text, word);
+            std::vector<std::string> model;
+            for (std::string line; std::getline(text, line);) model.push_back(line);
+            ASSERT_EQ(model.size(), 25u) << what;
+            // The part of the model that the window shows.
+            std::vector<std::string> expected;
+            for (int y = top; y <= bottom; ++y) {
+                std::string line = left < int(model[y].size()) ? model[y].substr(left, right - left + 1) : "";
+                expected.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+            }
+            std::vector<std::string> shown = terminal.screen();
+            shown.resize(expected.size());
+            EXPECT_EQ(shown, expected) << what;
+            terminal.type("k");
+            EXPECT_TRUE(terminal.wait_for("rc=0")) << what;
+        }
     }
+}
+
+// A terminal narrower than the buffer shows the part of each line that
+// holds the cursor; text is never drawn over other text.
+TEST(Terminal, ANarrowTerminalShowsThePartOfTheLineAtTheCursor) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(demo("narrow"), 20, 10, dir.path());
+    ASSERT_TRUE(terminal.wait_for("ABCD!")) << testing::PrintToString(terminal.screen());
+    // Columns 7 to 26 of "01234567890123456789ABCD!", the cursor after the "!".
+    EXPECT_EQ(terminal.screen()[0], "67890123456789ABCD!");
+    TmuxTerminal::Cursor c = terminal.cursor();
+    EXPECT_EQ(c.x, 19);
+    EXPECT_EQ(c.y, 0);
+    terminal.type("k");
+    ASSERT_TRUE(terminal.wait_for("next")) << testing::PrintToString(terminal.screen());
+    std::vector<std::string> shown = terminal.screen();
+    shown.resize(2);
+    EXPECT_EQ(shown, (std::vector<std::string>{"01234567890123456789", "next"}));
+    terminal.type("k");
+    ASSERT_TRUE(terminal.wait_for("rc=0")) << testing::PrintToString(terminal.screen());
+}
+
+// On a terminal wider than the buffer the echo wraps at the buffer's edge,
+// so the buffer's scrolling takes all of the typed line with it.
+TEST(Terminal, TheEchoWrapsWhereScrollingMovesTheLines) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(demo("echo"), 100, 25, dir.path());
+    ASSERT_TRUE(terminal.wait_for("type:")) << testing::PrintToString(terminal.screen());
+    terminal.type(std::string(90, 'x'));
+    terminal.press({"Enter"});
+    ASSERT_TRUE(terminal.wait_for("line 30")) << testing::PrintToString(terminal.screen());
+    // "type: " and 90 characters take the whole first line and 16 columns
+    // of the second; 32 more lines scrolled them out of the buffer.
+    std::vector<std::string> shown = terminal.screen(), expected;
+    for (int i = 7; i <= 30; ++i) expected.push_back("line " + std::to_string(i));
+    shown.resize(expected.size());
+    EXPECT_EQ(shown, expected);
+    terminal.type("k");
+    ASSERT_TRUE(terminal.wait_for("rc=0")) << testing::PrintToString(terminal.screen());
 }
 
 TEST(Terminal, ARedirectedStandardOutputKeepsItsStream) {

@@ -51,6 +51,10 @@ void TmuxTerminal::press(const std::vector<std::string>& keys) {
     tmux(arguments);
 }
 
+void TmuxTerminal::record_output(const std::string& path) {
+    tmux({"pipe-pane", "-o", "-t", "t", "cat > '" + path + "'"});
+}
+
 std::vector<std::string> TmuxTerminal::screen(bool escapes) {
     std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "t"};
     if (escapes) arguments.push_back("-e");

@@ -27,6 +27,10 @@ public:
     // Presses keys by their tmux names ("Enter", "BSpace", "Up", "C-c").
     void press(const std::vector<std::string>& keys);
 
+    // Copies all that the program writes to the terminal from now on, its
+    // control sequences included, into the file path.
+    void record_output(const std::string& path);
+
     // The lines the terminal shows, trailing blanks cut; with escapes, each
     // with the SGR sequences of its colours.
     std::vector<std::string> screen(bool escapes = false);

@@ -177,7 +177,8 @@ struct Generator {
 const std::vector<std::regex>& printf_messages() {
     static const std::vector<std::regex> messages = {
         std::regex(R"(format specifier is incomplete \(%[-+.0-9]*\))"),
-        std::regex(R"(Unknown printf format \(%[-+.0-9]*[\s\S]?\))"),
+        // The character after the % shows as its glyph: up to 3 bytes of UTF-8.
+        std::regex(R"(Unknown printf format \(%[-+.0-9]*[\s\S]{0,3}\))"),
         std::regex(R"(number is too big for %x or %o format)"),
         std::regex(R"(sequence given to a number format in printf\(\) \(%[-+.0-9]*[xdoefg]\))"),
         std::regex(R"(not enough values to print in printf\(\))"),

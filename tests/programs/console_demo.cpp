@@ -3,8 +3,11 @@
 // keys, and ends with colours set and the cursor hidden; "fatal" ends in a
 // fatal error; "wait" waits for keys until a signal ends it; "redirect"
 // draws while standard output goes elsewhere; "scroll" writes more lines
-// than the terminal has; "random SEED" draws, scrolls, fills and moves at
-// random, then writes what the model holds to model.txt and waits for a key.
+// than the terminal has; "narrow" writes a line longer than a narrow
+// terminal in three pieces; "echo" reads a typed line and then scrolls the
+// buffer; "random SEED" draws, scrolls, fills and moves at
+// random, then writes the window's rectangle and what the model holds to
+// model.txt and waits for a key.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +93,9 @@ void draw_at_random(unsigned seed) {
     p::SmallRect all = {0, 0, width - 1, height - 1};
     p::read_console_output(rt::output_handle, cells.data(), info.size, {0, 0}, &all);
     std::ofstream model("model.txt.part");
+    p::get_console_screen_buffer_info(rt::output_handle, &info);
+    model << "window " << info.window.left << " " << info.window.top << " " << info.window.right << " "
+          << info.window.bottom << "\n";
     for (int y = 0; y < height; ++y) {
         std::string line;
         for (int x = 0; x < width; ++x) line += char(cells[size_t(y * width + x)].character);
@@ -123,6 +129,20 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= 30; ++i) rt::console_write(("line " + std::to_string(i) + "\n").c_str());
     } else if (mode == "random") {
         draw_at_random(unsigned(std::strtoul(argc > 2 ? argv[2] : "1", nullptr, 10)));
+    } else if (mode == "narrow") {
+        // Each write starts where the last one ended, past the right edge of
+        // a narrow terminal too.
+        for (const char* text : {"0123456789012345", "6789ABCD", "!"}) rt::console_write(text);
+        rt::read_key(true);
+        rt::console_write("\nnext");
+        rt::read_key(true);
+    } else if (mode == "echo") {
+        rt::console_write("type: ");
+        int32_t typed = 0;
+        while (rt::read_console_char() != '\n') ++typed;
+        rt::console_write(("got " + std::to_string(typed) + "\n").c_str());
+        for (int i = 1; i <= 30; ++i) rt::console_write(("line " + std::to_string(i) + "\n").c_str());
+        rt::read_key(true);
     } else if (mode == "wait") {
         set_attribute(0x2F);
         rt::console_write("waiting");

@@ -9,8 +9,9 @@
 // it), and tests leave their records behind the same way: a leak report at
 // the end of the test binary says nothing. Overruns and misuse are still
 // reported. A request too large for the heap is refused as the heap would
-// refuse it (the tests of the limits ask for such sizes), rather than
-// ending the process.
+// refuse it, rather than ending the process: a raw block that the heap
+// cannot give is a result of 0 to the program, and the tests of the limits
+// ask for sizes near the address space.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:allocator_may_return_null=1"; }
 #endif
 

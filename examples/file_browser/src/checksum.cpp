@@ -1,0 +1,98 @@
+// checksum.cpp - native calls into zlib and the C library.
+#include "src/checksum.h"
+
+#include "src/literals.h"
+
+namespace browser {
+
+namespace {
+
+// Native type codes: 32-bit words, unsigned (addresses too) and signed.
+constexpr Object c_uint = 0x02000004, c_pointer = 0x02000004, c_int = 0x01000004;
+constexpr int32_t buffer_size = 65536;
+
+Object crc32_routine = -1, fopen_routine = -1, fread_routine = -1, fclose_routine = -1;
+
+// define_c_func(library, name, argument types, result type).
+Object define_c_func(Object library, Literal name, Object argument_types, Object result_type) {
+    Object declaration = sequence_of({library, literal_table[name], argument_types, result_type});
+    Object number = rt::machine_func(51, declaration);
+    rt::release_object(declaration);
+    rt::release_object(argument_types);
+    return number;
+}
+
+// c_func(routine, arguments); the argument list is owned.
+Object c_func(Object routine, Object arguments) {
+    Object result = rt::call_c_routine(true, routine, arguments);
+    rt::release_object(arguments);
+    return result;
+}
+
+// A raw block holding the characters of text (borrowed) and a zero byte,
+// for a native routine that takes a C string.
+Object raw_text(Object text) {
+    int32_t length = rt::sequence_length(text);
+    Object block = rt::machine_func(16, length + 1);
+    for (int32_t i = 0; block != 0 && i <= length; ++i) {
+        Object address = rt::binary_op(rt::op_plus, block, i);
+        Object byte = i < length ? element(text, i + 1) : 0;
+        Object poke = sequence_of({address, byte, 1});
+        machine_proc(45, poke);  // mem_set of one byte
+        rt::release_object(poke);
+        rt::release_object(address);
+    }
+    return block;
+}
+
+}  // namespace
+
+void link_native_routines() {
+    Object zlib = rt::machine_func(50, literal_table[zlib_name]);
+    Object libc = rt::machine_func(50, literal_table[libc_name]);
+    if (zlib != 0 && libc != 0) {
+        crc32_routine = define_c_func(zlib, crc32_name, sequence_of({c_uint, c_pointer, c_uint}), c_uint);
+        fopen_routine = define_c_func(libc, fopen_name, sequence_of({c_pointer, c_pointer}), c_pointer);
+        fread_routine = define_c_func(libc, fread_name, sequence_of({c_pointer, c_uint, c_uint, c_pointer}), c_uint);
+        fclose_routine = define_c_func(libc, fclose_name, sequence_of({c_pointer}), c_int);
+    }
+    rt::release_object(zlib);
+    rt::release_object(libc);
+}
+
+Object file_checksum(Object name) {
+    if (crc32_routine == -1 || fopen_routine == -1 || fread_routine == -1 || fclose_routine == -1) {
+        rt::release_object(name);
+        return -1;
+    }
+    Object name_block = raw_text(name);
+    Object mode_block = raw_text(literal_table[read_mode]);
+    Object buffer = rt::machine_func(16, buffer_size);
+    Object stream = 0;
+    if (name_block != 0 && mode_block != 0 && buffer != 0) {
+        stream = c_func(fopen_routine, sequence_of({name_block, mode_block}));
+    }
+    Object crc = -2;
+    if (stream != 0) {
+        crc = 0;
+        for (;;) {
+            Object count = c_func(fread_routine, sequence_of({buffer, 1, buffer_size, stream}));
+            if (count == 0) break;
+            assign(crc, c_func(crc32_routine, sequence_of({crc, buffer, count})));
+            rt::release_object(count);
+        }
+        rt::release_object(c_func(fclose_routine, sequence_of({stream})));
+    }
+    // A raw block of 0 is one the heap refused; freeing 0 does nothing.
+    machine_proc(17, buffer);
+    machine_proc(17, name_block);
+    machine_proc(17, mode_block);
+    rt::release_object(stream);
+    rt::release_object(buffer);
+    rt::release_object(name_block);
+    rt::release_object(mode_block);
+    rt::release_object(name);
+    return crc;
+}
+
+}  // namespace browser

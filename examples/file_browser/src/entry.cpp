@@ -1,0 +1,71 @@
+// entry.cpp - the program's entry and its main loop.
+//
+//   file_browser [directory]
+//
+// Lists the directory (the current one by default) and lets the keys move
+// through it, open directories and show files. Without a terminal it prints
+// the listing and ends.
+#include "runtime/runtime.h"
+#include "src/checksum.h"
+#include "src/keys.h"
+#include "src/listing.h"
+#include "src/literals.h"
+#include "src/screen.h"
+
+namespace {
+
+using browser::Object;
+
+// This program hands no routine to native code and looks none up by name.
+rt::RoutineEntry routine_table[] = {
+    {"", nullptr, 0, rt::routine_table_end, 0},
+};
+
+void program_body() {
+    Object arguments = rt::command_line_sequence();
+    if (rt::sequence_length(arguments) >= 3) {
+        Object directory = browser::element(arguments, 3);
+        Object changed = rt::machine_func(63, directory);
+        if (changed != 1) {
+            Object message = browser::format(browser::cannot_open, {directory});
+            rt::write_to_file(2, message);
+            rt::release_object(message);
+            rt::exit_program(1);
+        }
+    }
+    rt::release_object(arguments);
+
+    browser::read_listing();
+    if (!browser::open_screen()) {
+        browser::print_listing();
+        rt::exit_program(0);
+    }
+    browser::link_native_routines();
+    browser::blank_lines(1, browser::info_line);
+    browser::draw_listing();
+    while (browser::listing_key(browser::next_key())) {
+    }
+    // Leave the screen as a new console would show it.
+    browser::machine_proc(9, browser::grey);
+    browser::machine_proc(10, browser::black);
+    browser::blank_lines(1, browser::info_line);
+    rt::move_cursor(1, 1);
+    rt::exit_program(0);
+}
+
+[[noreturn]] void program_entry(void* instance, char* command_line) {
+    int32_t count = 1;
+    char** vector = rt::split_command_line(command_line, count);
+    rt::module_instance = instance;
+    rt::runtime_startup(routine_table, 1000);
+    browser::build_literal_table();
+    rt::store_arguments(count, vector);
+    program_body();
+    rt::exit_program(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    program_entry(rt::platform::module_base(), rt::platform::command_line_text(argc, argv));
+}

@@ -1,0 +1,28 @@
+// screen.cpp - drawing whole lines in colour.
+#include "src/screen.h"
+
+#include "src/literals.h"
+
+namespace browser {
+
+bool open_screen() {
+    machine_proc(5, 3);  // a colour text screen; makes the console
+    machine_proc(7, 0);  // no wrapping: text past column 80 is cut
+    machine_proc(6, 0x2000);  // the cursor hidden
+    return rt::stdin_is_console && rt::stdout_is_console;
+}
+
+void draw_line(int32_t line, Object text, int32_t foreground, int32_t background) {
+    machine_proc(9, foreground);
+    machine_proc(10, background);
+    rt::move_cursor(line, 1);
+    Object padded = format(line_format, {text});
+    rt::write_to_file(1, padded);
+    rt::release_object(padded);
+}
+
+void blank_lines(int32_t first, int32_t last) {
+    for (int32_t line = first; line <= last; ++line) draw_line(line, literal_table[empty_text], grey, black);
+}
+
+}  // namespace browser

@@ -1,0 +1,111 @@
+// directory_search.cpp - DOS-style directory searches on opendir, readdir
+// and stat.
+#include "platform/directory_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+namespace rt::platform {
+
+namespace {
+
+bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
+
+// The DOS bits of an entry. "." and ".." name a directory itself rather
+// than a hidden entry of it, so that "." lists the current directory.
+uint32_t attributes_of(const struct stat& status, const char* name) {
+    uint32_t bits = 0;
+    if (!(status.st_mode & S_IWUSR)) bits |= file_read_only;
+    if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) bits |= file_hidden;
+    if (S_ISDIR(status.st_mode)) {
+        bits |= file_directory;
+    } else if (S_ISREG(status.st_mode)) {
+        bits |= file_archive;
+    } else {
+        bits |= file_system;
+    }
+    return bits;
+}
+
+void fill(FoundFile& found, const char* name, const struct stat& status) {
+    std::strncpy(found.name, name, sizeof found.name - 1);
+    found.name[sizeof found.name - 1] = '\0';
+    found.attributes = attributes_of(status, found.name);
+    found.size = uint64_t(status.st_size);
+    found.last_write = status.st_mtime;
+}
+
+// stat, or for a link that leads nowhere the link itself, which is then
+// listed as what it is: neither a file nor a directory.
+bool status_at(int folder, const char* name, struct stat& status) {
+    return fstatat(folder, name, &status, 0) == 0 || fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace
+
+bool matches_pattern(const char* pattern, const char* name) {
+    if (std::strcmp(pattern, "*.*") == 0) return true;
+    // Greedy matching with one point to go back to: the last star seen, and
+    // the place in name from which it next tries to match one more character.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name != '\0') {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+bool DirectorySearch::first(const char* pattern, FoundFile& found) {
+    close();
+    std::string path(pattern);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    size_t slash = path.rfind('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!has_wildcard(last.c_str())) {
+        struct stat status;
+        if (path.empty() || !status_at(AT_FDCWD, path.c_str(), status)) return false;
+        fill(found, last.empty() ? path.c_str() : last.c_str(), status);
+        return true;
+    }
+    if (last.size() >= sizeof wildcard_) return false;
+    std::memcpy(wildcard_, last.c_str(), last.size() + 1);
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    directory_ = opendir(folder.c_str());
+    return directory_ != nullptr && next(found);
+}
+
+bool DirectorySearch::next(FoundFile& found) {
+    if (directory_ == nullptr) return false;
+    while (const dirent* entry = readdir(directory_)) {
+        if (!matches_pattern(wildcard_, entry->d_name)) continue;
+        struct stat status;
+        // An entry removed since it was read is passed over.
+        if (!status_at(dirfd(directory_), entry->d_name, status)) continue;
+        fill(found, entry->d_name, status);
+        return true;
+    }
+    return false;
+}
+
+void DirectorySearch::close() {
+    if (directory_ != nullptr) closedir(directory_);
+    directory_ = nullptr;
+}
+
+}  // namespace rt::platform

@@ -1,0 +1,110 @@
+/* native_sample.c - a small native library that the tests of native calls
+ * and call-backs load by name, as a program loads any library: results
+ * that only the declared type can make sense of, eight arguments of mixed
+ * kinds, routines that call back into the program, a routine that removes
+ * its own arguments, and routines that change the floating-point control
+ * state behind the caller's back. Plain C with the platform's default
+ * (caller-pops) convention unless a routine says otherwise. */
+#include "native_sample.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+
+uint32_t sample_low_bits(void) { return 0x1FF; }
+
+uint32_t sample_all_ones(void) { return 0xFFFFFFFFu; }
+
+/* Its argument back, for reading one word as every result type. */
+uint32_t sample_identity(uint32_t x) { return x; }
+
+/* A routine whose name has 100 characters. */
+void sample_long_name_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx(void) {}
+
+double sample_scaled(double x, int32_t k) { return x * k + 0.25; }
+
+/* For the tests to read through the variable lookup. */
+struct SampleEight sample_received;
+
+void sample_take_eight(int32_t a, double b, uint32_t c, double d, int32_t e, uint32_t f, double g, int32_t h) {
+    struct SampleEight received = {a, b, c, d, e, f, g, h};
+    sample_received = received;
+}
+
+/* Calls the call-back entry with its first count of the eight words and
+ * returns what it returned. */
+typedef uint32_t word;
+word sample_call_back(void* entry, int32_t count, word a1, word a2, word a3, word a4, word a5, word a6, word a7,
+                      word a8) {
+    switch (count) {
+        case 0: return ((word(*)(void))entry)();
+        case 1: return ((word(*)(word))entry)(a1);
+        case 2: return ((word(*)(word, word))entry)(a1, a2);
+        case 3: return ((word(*)(word, word, word))entry)(a1, a2, a3);
+        case 4: return ((word(*)(word, word, word, word))entry)(a1, a2, a3, a4);
+        case 5: return ((word(*)(word, word, word, word, word))entry)(a1, a2, a3, a4, a5);
+        case 6: return ((word(*)(word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6);
+        case 7: return ((word(*)(word, word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6, a7);
+        default:
+            return ((word(*)(word, word, word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+}
+
+/* qsort of count words with the comparison given. */
+void sample_sort_words(uint32_t* words, uint32_t count, int (*compare)(const void*, const void*)) {
+    qsort(words, count, sizeof *words, compare);
+}
+
+/* The first argument's offset from a 16-byte boundary (0 when the caller
+ * aligned the stack as the convention asks). The saved frame pointer lies
+ * just below the return address, so the arguments start 8 bytes above it. */
+uint32_t sample_argument_alignment(uint32_t first, ...) {
+    (void)first;
+    return (uint32_t)((uintptr_t)__builtin_frame_address(0) + 8) & 15;
+}
+
+/* Removes its own three arguments when it returns. */
+__attribute__((stdcall)) uint32_t sample_callee_pops(uint32_t a, uint32_t b, uint32_t c) {
+    return a * 100 + b * 10 + c;
+}
+
+/* A double result in st(0), for a caller that declares it as a word and so
+ * leaves it there. */
+double sample_quarter(void) { return 0.25; }
+
+/* x87 precision cut to 24 bits and both units rounding upwards. */
+static void disturb_float_control(void) {
+    uint16_t x87 = 0x0B7F;
+    uint32_t mxcsr = 0x5F80;
+    __asm__ volatile("fldcw %0" : : "m"(x87));
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+static int float_control_disturbed(void) {
+    uint16_t x87;
+    uint32_t mxcsr;
+    __asm__ volatile("fnstcw %0" : "=m"(x87));
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    return x87 == 0x0B7F && (mxcsr & ~0x3Fu) == 0x5F80;
+}
+
+static void default_float_control(void) {
+    uint16_t x87 = 0x037F;
+    uint32_t mxcsr = 0x1F80;
+    __asm__ volatile("fldcw %0" : : "m"(x87));
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+/* Leaves the state changed for whoever called. */
+void sample_disturb_float_control(void) { disturb_float_control(); }
+
+/* Calls the entry with the state changed, then tells whether the entry gave
+ * that state back (sample_state_kept) and returns to the defaults. */
+int32_t sample_state_kept;
+
+word sample_call_back_disturbed(word (*entry)(void)) {
+    disturb_float_control();
+    word result = entry();
+    sample_state_kept = float_control_disturbed();
+    default_float_control();
+    return result;
+}
