@@ -17,7 +17,8 @@
 //
 // The expected text is worked out here from the rules of printf, each
 // conversion formatted with snprintf; so are the fatal errors a format
-// must end with.
+// must end with. A format that works is printed to the console as well,
+// which must show that text.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
+#include "support/shadow_screen.h"
 #include "support/text_elements.h"
 
 namespace {
@@ -320,6 +322,16 @@ void one_input(const uint8_t* data, size_t size) {
         fuzz::finding("printf gave\n\"%s\" (%zu characters), expected\n\"%s\" (%zu)", got.c_str(), got.size(),
                       expected.c_str(), expected.size());
     rt::release_object(result);
+
+    // The same on the console, file number 2: collected into whole lines
+    // while printf holds the output, it must show the same text.
+    if (!unchecked) {
+        rt::release_object(rt::printf(2, format_object, values_object));
+        fuzz::ShadowScreen screen(80, 25);
+        screen.write(expected.c_str());
+        std::string difference = fuzz::compare_with_console(screen, true);
+        if (!difference.empty()) fuzz::finding("printf to the console differs from its text: %s", difference.c_str());
+    }
     rt::release_object(format_object);
     rt::release_object(values_object);
     fuzz::check_storage_returned();
