@@ -9,11 +9,9 @@
 //   a X  the text attribute X (one byte)
 //   c L C  the cursor to line L, column C (one byte each, taken modulo
 //          the screen)
-//   s W H  a buffer of 80 + W mod 53 columns and 1 + H mod 60 lines, the
+//   s W H  a buffer of 1 + W mod 132 columns and 1 + H mod 60 lines, the
 //          screen figures refreshed and the cursor at column 1
 // Attribute, cursor and size steps are taken only while nothing is pending.
-// Buffers narrower than 80 columns are left out: how a window narrower than
-// the drawing geometry shows text is being settled on another branch.
 #include <algorithm>
 #include <string>
 
@@ -89,7 +87,7 @@ void one_input(const uint8_t* data, size_t size) {
                 break;
             }
             case 's': {
-                int32_t width = 80 + next() % 53, height = 1 + next() % 60;
+                int32_t width = 1 + next() % 132, height = 1 + next() % 60;
                 if (!idle) break;
                 if (!rt::platform::set_console_screen_buffer_size(rt::output_handle, {width, height}))
                     fuzz::finding("a buffer of %d by %d was refused", int(width), int(height));
