@@ -179,8 +179,10 @@ bool character(const Element& e, char* c) {
 
 bool is_flag(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
 
-// One conversion; false after setting the fatal error.
-bool convert(const std::string& spec, char c, const Value& v) {
+// One conversion: head is the directive so far ("%" and the flag, width
+// and precision characters), c the conversion character. False after
+// setting the fatal error.
+bool convert(const std::string& head, char c, const Value& v) {
     if (c == 's') {
         std::string text;
         if (v.kind == Value::text || v.kind == Value::nested) {
@@ -193,10 +195,10 @@ bool convert(const std::string& spec, char c, const Value& v) {
         } else {
             text = char(v.kind == Value::whole ? v.integer : low_bits(v.number));
         }
-        put(formatted(spec + "s", text.c_str()));
+        put(formatted(head + "s", text.c_str()));
         return true;
     }
-    std::string directive = spec + c;
+    std::string directive = head + c;
     if (c != 'd' && c != 'x' && c != 'o' && c != 'e' && c != 'f' && c != 'g') {
         fatal = true;
         fatal_message = message("Unknown printf format (%s)", directive);
@@ -212,7 +214,7 @@ bool convert(const std::string& spec, char c, const Value& v) {
         put(formatted(directive, d));
         return true;
     }
-    std::string integral = spec + "l" + (c == 'x' ? 'X' : c);
+    std::string integral = head + "l" + (c == 'x' ? 'X' : c);
     if (v.kind == Value::whole) {
         put(formatted(integral, long(v.integer)));
     } else if (d >= -2147483648.0 && d <= 2147483647.0) {
@@ -221,8 +223,8 @@ bool convert(const std::string& spec, char c, const Value& v) {
         // Beyond 32 bits %d shows every digit of the truncated double.
         // With a precision in the directive that is being mended on
         // another branch: not compared until it lands.
-        if (spec.find('.') != std::string::npos) unchecked = true;
-        put(formatted(spec + ".0f", std::trunc(d)));
+        if (head.find('.') != std::string::npos) unchecked = true;
+        put(formatted(head + ".0f", std::trunc(d)));
     } else if (d < 0.0 || d > 4294967295.0) {
         fatal = true;
         fatal_message = "number is too big for %x or %o format";
@@ -273,19 +275,19 @@ void predict() {
             return;
         }
         flush();
-        std::string spec = "%";
+        std::string head = "%";
         for (;;) {
             if (++i > last) {
                 fatal = true;
-                fatal_message = message("format specifier is incomplete (%s)", spec);
+                fatal_message = message("format specifier is incomplete (%s)", head);
                 return;
             }
             if (!character(format[i], &c)) return;
             if (!is_flag(c)) break;
-            spec += c;
+            head += c;
         }
         const Value& v = values_are_atom ? values[0] : values[next_value++];
-        if (!convert(spec, c, v)) return;
+        if (!convert(head, c, v)) return;
     }
     flush();
 }
