@@ -1,4 +1,4 @@
-// process.cpp - executable path, command-line text, tick counter and exit.
+// process.cpp - executable path, module base, tick counter and exit.
 #include "platform/process.h"
 
 #include <cstdio>
@@ -24,35 +24,6 @@ uint32_t module_file_name(char* buffer, uint32_t limit) {
     std::memcpy(buffer, path, length);
     buffer[length] = '\0';
     return length;
-}
-
-namespace {
-bool needs_quotes(const char* argument) {
-    return argument[0] == '\0' || std::strpbrk(argument, " \t\n") != nullptr;
-}
-}  // namespace
-
-char* command_line_text(int argc, char** argv) {
-    size_t size = 1;
-    for (int i = 1; i < argc; ++i) size += std::strlen(argv[i]) + 3;
-    char* text = static_cast<char*>(std::malloc(size));
-    if (text == nullptr) {
-        // Nothing is set up yet to report it with; end as a failed start.
-        std::fputs("thrumble: no memory for the command line\n", stderr);
-        std::_Exit(1);
-    }
-    char* end = text;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) *end++ = ' ';
-        bool quoted = needs_quotes(argv[i]);
-        if (quoted) *end++ = '"';
-        size_t length = std::strlen(argv[i]);
-        std::memcpy(end, argv[i], length);
-        end += length;
-        if (quoted) *end++ = '"';
-    }
-    *end = '\0';
-    return text;
 }
 
 void* module_base() { return &__executable_start; }

@@ -1,6 +1,7 @@
 // process.h - the process services that stand in for the Win32 module and
-// process calls: the executable's path, the command-line text, the
-// millisecond tick counter and the end of the process.
+// process calls: the executable's path, the module base, the millisecond
+// tick counter and the end of the process. The program's arguments need no
+// stand-in: they arrive already split (command_line_arguments).
 #pragma once
 
 #include <cstdint>
@@ -16,13 +17,6 @@ namespace rt::platform {
 // characters, into buffer, which holds limit + 1 bytes, always NUL-ended.
 // Returns the number of characters written, 0 when the path is unknown.
 uint32_t module_file_name(char* buffer, uint32_t limit);
-
-// The command-line text after the program's name, as the system's start-up
-// code hands it to a Win32 program: the arguments joined with blanks, an
-// argument that holds a blank, tab or newline (or is empty) put in double
-// quotes so that splitting gives it back whole. The text is a writable heap
-// block that lives for the rest of the run.
-char* command_line_text(int argc, char** argv);
 
 // Stands in for the module instance handle: the address at which the
 // executable's image starts.

@@ -7,6 +7,7 @@
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/put_text.h"
+#include "runtime/values/walk_stack.h"
 
 namespace rt {
 
@@ -71,35 +72,126 @@ int32_t print_char_form(FILE* stream, int32_t code) {
     return 3;
 }
 
-void print_object(Object x) {
-    if (print_state.lines_left == 0) return;
+namespace {
+
+void print_atom(Object x) {
     if (is_integer(x)) {
         write_number("%ld", long(x));
         if (print_state.char_forms && x >= 32 && x <= 127)
             print_state.column += print_char_form(print_state.destination, x);
         return;
     }
-    if (is_double(x)) {
-        write_number("%.10g", double_value(x));
-        return;
-    }
+    write_number("%.10g", double_value(x));
+}
+
+// One open sequence of print_object: its elements still to print.
+struct PrintLevel {
+    const Object* next;  // the next element
+    int32_t left;        // elements still to print
+};
+
+// Before a sequence: the line check, then "{". False when the check ended
+// the print.
+bool open_brace() {
     check_print_line(1);
-    if (print_state.column == -1) return;
+    if (print_state.column == -1) return false;
     write_piece("{");
     print_state.column += 1;
-    const Object* element = sequence_elements(x);
-    int32_t length = sequence_length(x);
-    for (int32_t i = 0; i < length; ++i) {
-        print_object(element[i]);
-        if (print_state.column == -1) return;
-        if (i == length - 1) break;
+    return true;
+}
+
+void close_brace() {
+    write_piece("}");
+    print_state.column += 1;
+}
+
+// After an element of level: a comma and the line check unless it was the
+// last. False when the print has ended.
+[[gnu::always_inline]] inline bool after_element(const PrintLevel& level) {
+    if (print_state.column == -1) return false;
+    if (level.left > 0) {
         write_piece(",");
         print_state.column += 1;
         check_print_line(6);
-        if (print_state.column == -1) return;
+        if (print_state.column == -1) return false;
     }
-    write_piece("}");
-    print_state.column += 1;
+    return true;
+}
+
+void print_nested(Object x, int32_t levels);
+
+// Prints the elements of level from where it stands. A sequence element is
+// printed by recursion while levels are left; at 0 levels the walk stops
+// there and returns that element, taken off level, for the caller to open.
+// Otherwise it returns NoValue, when the level is done or the print ended.
+Object print_elements(PrintLevel& level, int32_t levels) {
+    while (level.left > 0) {
+        Object e = *level.next++;
+        --level.left;
+        if (is_atom(e)) {
+            print_atom(e);
+        } else if (levels > 0) {
+            print_nested(e, levels - 1);
+        } else {
+            return e;
+        }
+        if (!after_element(level)) break;
+    }
+    return NoValue;
+}
+
+// The sequence x on the level stack open: no level recurses.
+void print_on(WalkStack<PrintLevel>& open, Object x) {
+    for (;;) {
+        // x is a sequence to open; the one around it, if any, waits on open.
+        if (!open_brace()) return;
+        PrintLevel level = {sequence_elements(x), sequence_length(x)};
+        for (;;) {
+            x = print_elements(level, 0);
+            if (x != NoValue) {
+                open.push(level);
+                break;
+            }
+            if (print_state.column == -1) return;
+            close_brace();
+            if (open.empty()) return;
+            level = open.pop();
+            if (!after_element(level)) return;
+        }
+    }
+}
+
+// Out of line, so that only a print that gets this deep has the stack on
+// its native frame.
+[[gnu::noinline]] void print_levels(Object x) {
+    WalkStack<PrintLevel> open;
+    print_on(open, x);
+    open.release();
+}
+
+// The sequence x, by recursion for `levels` more levels and on the level
+// stack below them.
+void print_nested(Object x, int32_t levels) {
+    if (levels == 0) {
+        print_levels(x);
+        return;
+    }
+    if (!open_brace()) return;
+    PrintLevel level = {sequence_elements(x), sequence_length(x)};
+    print_elements(level, levels);
+    if (print_state.column == -1) return;
+    close_brace();
+}
+
+}  // namespace
+
+void print_object(Object x) {
+    if (print_state.lines_left == 0) return;
+    if (is_atom(x)) {
+        print_atom(x);
+        return;
+    }
+    print_nested(x, walk_recursion_levels);
 }
 
 }  // namespace rt

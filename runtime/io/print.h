@@ -33,7 +33,8 @@ void print_with_limits(FILE* stream, Object x, int32_t lines, int32_t margin, in
 
 // The printer itself, working on print_state: integers by "%ld", doubles by
 // "%.10g", sequences in braces. Lines break only before an opening brace
-// and after a comma.
+// and after a comma. Nesting of any depth prints: past the first levels
+// it takes no native stack per level (walk_stack.h).
 void print_object(Object x);
 
 // Before n more characters: begins a new line when they would pass the

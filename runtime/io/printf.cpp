@@ -74,6 +74,32 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
     if (out != message_buffer) storage_free(out);
 }
 
+// Turns the directive of an integer conversion, whose flag, width and
+// precision characters end at `end`, into one that prints a double with no
+// decimal places: ".0f" after the flags and width. A precision of an integer
+// conversion is a least number of digits, which a number beyond 32 bits
+// already has, so it is dropped; and as for an integer, a precision turns the
+// 0 flag off, so those flags go with it. Returns the directive's length.
+int32_t whole_number_directive(char* directive, int32_t end) {
+    int32_t dot = 1;
+    while (dot < end && directive[dot] != '.') ++dot;
+    int32_t k = 1;
+    if (dot < end) {
+        int32_t i = 1;
+        for (; i < dot && (directive[i] == '-' || directive[i] == '+' || directive[i] == '0'); ++i) {
+            if (directive[i] != '0') directive[k++] = directive[i];
+        }
+        for (; i < dot; ++i) directive[k++] = directive[i];
+    } else {
+        k = end;
+    }
+    directive[k++] = '.';
+    directive[k++] = '0';
+    directive[k++] = 'f';
+    directive[k] = '\0';
+    return k;
+}
+
 [[noreturn]] void directive_error(const char* message, const char* directive) {
     std::snprintf(message_buffer, sizeof message_buffer, message, directive);
     fatal_error(message_buffer);
@@ -150,10 +176,7 @@ int32_t format_conversion(FILE* destination, char* directive, const Object* form
         } else if (c == 'd') {
             // Beyond 32 bits %d shows the double with no decimal places,
             // truncated toward zero as the 32-bit range is.
-            directive[k - 2] = '.';
-            directive[k - 1] = '0';
-            directive[k++] = 'f';
-            directive[k] = '\0';
+            k = whole_number_directive(directive, k - 2);
             put_formatted(destination, uint32_t(k) + number_room, directive, std::trunc(d));
             return i;
         } else if (d < 0.0 || d > 4294967295.0) {

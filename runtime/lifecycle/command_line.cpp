@@ -29,17 +29,21 @@ void* heap_or_exit(size_t size) {
 }
 
 constexpr uint32_t module_path_limit = 128;
+
+// The executable's full path in a 130-byte heap block, cut to 128
+// characters; "QNW.EXE" when the system cannot tell it.
+char* module_path_entry() {
+    char* path = static_cast<char*>(heap_or_exit(module_path_limit + 2));
+    if (platform::module_file_name(path, module_path_limit) == 0) std::strcpy(path, "QNW.EXE");
+    return path;
+}
 }  // namespace
 
 char** split_command_line(char* text, int32_t& count) {
     size_t room = std::strlen(text) / 2 + 3;
     char** vector = static_cast<char**>(heap_or_exit(room * sizeof(char*)));
     int32_t entries = 0;
-    if (count == 1) {
-        char* path = static_cast<char*>(heap_or_exit(module_path_limit + 2));
-        if (platform::module_file_name(path, module_path_limit) == 0) std::strcpy(path, "QNW.EXE");
-        vector[entries++] = path;
-    }
+    if (count == 1) vector[entries++] = module_path_entry();
     char* c = text;
     for (;;) {
         while (is_blank(*c)) ++c;
@@ -54,6 +58,17 @@ char** split_command_line(char* text, int32_t& count) {
         if (*c == '\0') break;
         *c++ = '\0';
     }
+    vector[entries] = nullptr;
+    count = entries;
+    return vector;
+}
+
+char** command_line_arguments(int argc, char** argv, int32_t& count) {
+    int32_t given = argc > 1 ? argc - 1 : 0;
+    char** vector = static_cast<char**>(heap_or_exit((size_t(given) + 2) * sizeof(char*)));
+    int32_t entries = 0;
+    if (count == 1) vector[entries++] = module_path_entry();
+    for (int32_t i = 1; i <= given; ++i) vector[entries++] = argv[i];
     vector[entries] = nullptr;
     count = entries;
     return vector;

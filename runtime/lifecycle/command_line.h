@@ -17,6 +17,13 @@ namespace rt {
 // is not set up when the program entry calls this.
 char** split_command_line(char* text, int32_t& count);
 
+// The same vector for arguments that arrive already split, as a Linux
+// program's do (argv[0], the name it was started by, is left out): each
+// entry is one argument exactly as given, blanks and double quotes
+// included, so that no joined text has to be split again. count is as for
+// split_command_line. The vector comes from the heap; the texts are argv's.
+char** command_line_arguments(int argc, char** argv, int32_t& count);
+
 // The arguments kept for the program: the executable's path in entries 0
 // and 1, then the arguments. The texts are not copied.
 extern int32_t argument_count;

@@ -19,7 +19,7 @@ void fatal_error(const char* message) {
     console_write("\nFatal run-time error:\n");
     console_write(message);
     console_write("\n\n");
-    std::FILE* report = error_file_name != nullptr ? std::fopen(error_file_name, "w") : nullptr;
+    std::FILE* report = std::fopen(error_file_name != nullptr ? error_file_name : default_error_file_name, "w");
     if (report != nullptr) {
         std::fputs("Fatal run-time error:\n", report);
         std::fprintf(report, "%s\n", message);

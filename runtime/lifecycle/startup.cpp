@@ -1,7 +1,6 @@
 // startup.cpp - runtime_startup and its order.
 #include "runtime/lifecycle/startup.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "runtime/console/console.h"
@@ -18,9 +17,13 @@ void* module_instance = nullptr;
 char* error_file_name = nullptr;
 
 namespace {
+// A plain heap block, not storage: the crash-file service gives it back to
+// the heap when it replaces the name. A refusal here is reported like any
+// other; fatal_error then writes under the default name.
 void set_default_error_file_name() {
-    error_file_name = static_cast<char*>(std::malloc(8));
-    if (error_file_name != nullptr) std::strcpy(error_file_name, "ex.err");
+    error_file_name = static_cast<char*>(storage_heap->allocate(8));
+    if (error_file_name == nullptr) storage_out_of_memory();
+    std::strcpy(error_file_name, default_error_file_name);
 }
 }  // namespace
 

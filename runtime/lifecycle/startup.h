@@ -24,9 +24,12 @@ extern RoutineEntry* routine_table;
 // The module instance handle of the program's entry, for the instance service.
 extern void* module_instance;
 
-// Name of the file that fatal_error writes: a plain heap block holding
-// "ex.err" unless the crash-file service replaced it.
+// Name of the file that fatal_error writes: a block of the heap beneath
+// storage (storage_heap) holding "ex.err" unless the crash-file service
+// replaced it. Before start-up has made it, fatal_error writes under
+// default_error_file_name.
 extern char* error_file_name;
+constexpr const char* default_error_file_name = "ex.err";
 
 // Sets up the run time in its fixed order before the program runs:
 // the routine table and clock rate, the console state, storage and value

@@ -51,10 +51,10 @@ Object set_error_file_name(Object argument) {
     Object name = service_sequence("machine(57,...)", argument);
     // The new block is made before the old one goes, so that running out of
     // memory here still reports under the old name.
-    char* block = static_cast<char*>(std::malloc(uint32_t(sequence_length(name)) + 1));
+    char* block = static_cast<char*>(storage_heap->allocate(uint32_t(sequence_length(name)) + 1));
     if (block == nullptr) storage_out_of_memory();
     sequence_to_text(block, name);
-    std::free(error_file_name);
+    storage_heap->release(error_file_name);
     error_file_name = block;
     return 1;
 }

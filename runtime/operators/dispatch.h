@@ -31,6 +31,8 @@ namespace rt {
 }
 
 // The walks of binary_op and unary_op for operands that include a sequence.
+// They follow nesting to any depth, past the first levels without native
+// stack per level (walk_stack.h).
 Object sequence_binary_op(op_code op, Object a, Object b);
 Object sequence_unary_op(op_code op, Object a);
 

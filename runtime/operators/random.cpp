@@ -61,10 +61,22 @@ uint32_t next_random() {
     return ((uint32_t(random_state_1) << 1) & 0xFFFF0000u) | ((uint32_t(random_state_2) >> 14) & 0xFFFFu);
 }
 
-Object rand_integer(Object a, Object) { return Object(next_random() % uint32_t(a) + 1); }
+namespace {
 
-Object rand_double(const double* a, const double*) {
-    return Object(next_random() % uint32_t(truncate_to_int32(*a)) + 1);
+// next_random() modulo n, plus 1, with n taken as unsigned. A range of 0 has
+// no valid divisor. Any other n gives 1 .. n, which beyond 1073741823 (a
+// negative n is a range above 2^31) needs a double.
+Object draw_in_range(uint32_t n) {
+    if (n == 0) fatal_error("argument to rand() must not be 0 (nor a multiple of 2^32)");
+    uint32_t r = next_random() % n + 1;
+    return r <= uint32_t(MAX_INTEGER) ? Object(r) : new_double(double(r));
 }
+
+}  // namespace
+
+Object rand_integer(Object a, Object) { return draw_in_range(uint32_t(a)); }
+
+// NaN and multiples of 2^32 truncate to a range of 0.
+Object rand_double(const double* a, const double*) { return draw_in_range(uint32_t(truncate_to_int32(*a))); }
 
 }  // namespace rt

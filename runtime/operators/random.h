@@ -36,9 +36,12 @@ void seed_random_from_clock();
 Object set_random_seed(Object x);
 
 // rand(n), unary: next_random() modulo n as unsigned 32-bit numbers, plus 1;
-// in 1 .. n for n in 1 .. 1073741823 (other n are the caller's fault). The
-// double handler takes n as the low 32 bits of the argument truncated
-// toward zero, so rand(3.7) draws from 1 .. 3.
+// in 1 .. n for n in 1 .. 1073741823. The double handler takes n as the low
+// 32 bits of the argument truncated toward zero, so rand(3.7) draws from
+// 1 .. 3. Every other n still gives an atom: a negative n is an unsigned
+// range above 2^31, and a result beyond the integer range is a double. An n
+// of 0 (and so 0.0, NaN and 2^32) is the fatal error "argument to rand()
+// must not be 0 (nor a multiple of 2^32)".
 Object rand_integer(Object a, Object);
 Object rand_double(const double* a, const double*);
 

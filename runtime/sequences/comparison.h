@@ -1,7 +1,9 @@
 // comparison.h - the total order of Objects and the two searches built on
 // it. Two elements are equal wherever compare_objects gives 0 for them, so
 // the integer 2 and the double 2.0 are the same element. None of these
-// changes a count or allocates.
+// changes a count. Nests of any depth are compared: past the first levels
+// without native stack per level, and only a nest that deep takes a
+// storage block, for the walk's level stack (walk_stack.h).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "runtime/io/print.h"
 #include "runtime/io/put_text.h"
 #include "sequences/sequence_fixture.h"
+#include "support/deep_nest.h"
 #include "support/fatal.h"
 
 namespace {
@@ -95,6 +96,26 @@ TEST(PrintValueDeathTest, FileNumberErrorsComeFirst) {
     EXPECT_FATAL(rt::print_value(25, 1, false), "bad file number (25)");
     EXPECT_FATAL(rt::print_value(0, 1, true), "wrong file mode for attempted operation");
     EXPECT_FATAL(rt::print_value(str("1"), 1, true), "file number must be an atom");
+}
+
+TEST(PrintValue, EveryLevelOfACombIsComeBackTo) {
+    test::fresh_files();
+    std::string expected = "2.5";
+    for (int32_t i = test::comb_levels; i >= 1; --i) {
+        expected = "{" + std::to_string(i) + "," + expected + "," + std::to_string(-i) + "}";
+    }
+    EXPECT_EQ(printed(test::comb(test::comb_levels, rt::new_double(2.5))), expected);
+}
+
+TEST(PrintWithLimits, AMillionLevelsDeep) {
+    test::fresh_files();
+    constexpr int32_t depth = test::deep_levels;
+    const std::string open(depth, '{'), close(depth, '}');
+    Object x = test::nest(depth, seq({65, 2}));
+    EXPECT_EQ(limited(x, INT32_MAX, INT32_MAX, 0), open + "{65'A',2}" + close);
+    // Cut short with "..." deep inside: nothing after it, no closing brace.
+    const std::string line(40, '{');
+    EXPECT_EQ(limited(x, 3, 40, 0), line + "\n" + line + "\n" + line + "...");
 }
 
 }  // namespace

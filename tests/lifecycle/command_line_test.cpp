@@ -7,6 +7,7 @@
 
 #include "runtime/lifecycle/command_line.h"
 #include "runtime/lifecycle/startup.h"
+#include "io/io_fixture.h"
 #include "support/test_heap.h"
 
 namespace {
@@ -65,16 +66,37 @@ TEST(Arguments, TheSequenceHoldsThePathTwiceThenTheArguments) {
     EXPECT_EQ(rt::argument_count, 4);
     rt::Object s = rt::command_line_sequence();
     ASSERT_EQ(rt::sequence_length(s), 4);
-    auto text_of = [](rt::Object x) {
-        std::string t;
-        for (int32_t i = 0; i < rt::sequence_length(x); ++i) t += char(rt::sequence_elements(x)[i]);
-        return t;
-    };
     const rt::Object* e = rt::sequence_elements(s);
-    EXPECT_EQ(text_of(e[0]), vector[0]);
-    EXPECT_EQ(text_of(e[1]), vector[0]);
-    EXPECT_EQ(text_of(e[2]), "a");
-    EXPECT_EQ(text_of(e[3]), "b");
+    EXPECT_EQ(test::text_of(e[0]), vector[0]);
+    EXPECT_EQ(test::text_of(e[1]), vector[0]);
+    EXPECT_EQ(test::text_of(e[2]), "a");
+    EXPECT_EQ(test::text_of(e[3]), "b");
+}
+
+TEST(Arguments, ArgumentsGivenSplitArriveExactlyAsGiven) {
+    // Blanks, double quotes and empty arguments that no joined text could
+    // carry through split_command_line.
+    test::fresh_storage();
+    std::vector<std::string> given = {"thrumble", "hi there", "\"lead", "", "a\"b c\"", "\t", "last"};
+    std::vector<char*> argv;
+    for (std::string& a : given) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int32_t count = 1;
+    char** vector = rt::command_line_arguments(int(given.size()), argv.data(), count);
+    ASSERT_EQ(count, int32_t(given.size()));
+    EXPECT_EQ(vector[count], nullptr);
+    EXPECT_NE(std::string(vector[0]).find("thrumble_tests"), std::string::npos);
+    rt::store_arguments(count, vector);
+    rt::Object s = rt::command_line_sequence();
+    ASSERT_EQ(rt::sequence_length(s), count + 1);
+    for (size_t i = 1; i < given.size(); ++i) {
+        EXPECT_EQ(test::text_of(rt::sequence_elements(s)[i + 1]), given[i]) << i;
+    }
+
+    count = 0;
+    vector = rt::command_line_arguments(1, argv.data(), count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(vector[0], nullptr);
 }
 
 TEST(FindRoutine, MatchesNameScopeAndPositionLimit) {

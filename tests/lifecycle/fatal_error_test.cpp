@@ -91,6 +91,15 @@ TEST(FatalError, RunningOutOfMemoryIsReported) {
     EXPECT_EQ(r.err, frame("Your program has run out of memory.\nOne moment please..."));
 }
 
+TEST(FatalError, AHeapRefusalForTheErrorFileNameEndsStartUp) {
+    test::TempDir dir;
+    test::ProcessResult r = run(dir, {"name-refused"});
+    const std::string message = "Your program has run out of memory.\nOne moment please...";
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, frame(message));
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + message + "\n");
+}
+
 TEST(ExitProgram, EndsWithTheCodeAndPausesOnlyForAnError) {
     test::TempDir dir;
     test::ProcessResult normal = run(dir, {"exit", "0"});

@@ -2,10 +2,12 @@
 // length messages and operand counts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "operators/sample_values.h"
 #include "runtime/operators/dispatch.h"
+#include "support/deep_nest.h"
 #include "support/fatal.h"
 #include "support/test_heap.h"
 
@@ -111,6 +113,78 @@ TEST(UnaryOp, WalksSequencesAndKeepsIntegerElements) {
         test::release(r);
         test::release(a);
     }
+}
+
+TEST(DeepNests, TheWalksFollowAMillionLevels) {
+    test::fresh_storage();
+    constexpr int32_t depth = test::deep_levels;
+    rt::Object ones = test::nest(depth, 1);
+    rt::Object halves = test::nest(depth, rt::new_double(0.5));
+    auto innermost = [&](rt::Object r, int32_t levels) {
+        rt::Object e = test::innermost_of(r, levels);
+        rt::release_object(r);
+        return e;
+    };
+    EXPECT_EQ(innermost(rt::binary_op(rt::op_plus, ones, 1), depth), 2);
+    EXPECT_EQ(innermost(rt::binary_op(rt::op_minus, 10, ones), depth), 9);
+    EXPECT_EQ(innermost(rt::binary_op(rt::op_plus, ones, ones), depth), 2);
+    EXPECT_EQ(innermost(rt::unary_op(rt::op_negate, ones), depth), -1);
+    rt::Object sum = rt::binary_op(rt::op_plus, halves, ones);
+    rt::Object inside = test::innermost_of(sum, depth);
+    ASSERT_TRUE(rt::is_double(inside));
+    EXPECT_EQ(rt::double_value(inside), 1.5);
+    rt::release_object(sum);
+    // Against a nest one level shallower, the bottom pair is {1} and 1.
+    rt::Object shallower = test::nest(depth - 1, 1);
+    rt::Object mixed = rt::binary_op(rt::op_plus, ones, shallower);
+    EXPECT_EQ(test::innermost_of(mixed, depth), 2);
+    rt::release_object(mixed);
+    EXPECT_EQ(rt::count_of(ones), 1);
+    EXPECT_EQ(rt::count_of(halves), 1);
+    rt::release_object(shallower);
+    rt::release_object(halves);
+    rt::release_object(ones);
+}
+
+// The innermost element of r, a comb of depth levels whose level i holds
+// g(i) before its inner sequence and g(-i) after it.
+rt::Object comb_inside(rt::Object r, int32_t depth, const std::function<int32_t(int32_t)>& g) {
+    for (int32_t i = 1; i <= depth; ++i) {
+        if (!rt::is_sequence(r) || rt::sequence_length(r) != 3) {
+            ADD_FAILURE() << "level " << i << " is not a sequence of three";
+            return rt::NoValue;
+        }
+        const rt::Object* e = rt::sequence_elements(r);
+        EXPECT_EQ(e[0], g(i)) << "level " << i;
+        EXPECT_EQ(e[2], g(-i)) << "level " << i;
+        r = e[1];
+    }
+    return r;
+}
+
+TEST(DeepNests, TheWalksComeBackToEveryLevel) {
+    test::fresh_storage();
+    constexpr int32_t depth = test::comb_levels;
+    rt::Object c = test::comb(depth, rt::new_double(0.5));
+    auto check = [&](rt::Object r, const std::function<int32_t(int32_t)>& g, double inside) {
+        rt::Object e = comb_inside(r, depth, g);
+        EXPECT_TRUE(rt::is_double(e) && rt::double_value(e) == inside);
+        rt::release_object(r);
+    };
+    check(rt::binary_op(rt::op_plus, c, 1), [](int32_t v) { return v + 1; }, 1.5);
+    check(rt::binary_op(rt::op_minus, 10, c), [](int32_t v) { return 10 - v; }, 9.5);
+    check(rt::binary_op(rt::op_plus, c, c), [](int32_t v) { return 2 * v; }, 1.0);
+    check(rt::unary_op(rt::op_negate, c), [](int32_t v) { return -v; }, -0.5);
+    EXPECT_EQ(rt::count_of(c), 1);
+    rt::release_object(c);
+}
+
+TEST(DeepNestsDeathTest, ALengthMismatchAtTheBottomIsStillFound) {
+    test::fresh_storage();
+    rt::Object two = test::nest(test::deep_levels, test::make({1, 2}));
+    rt::Object one = test::nest(test::deep_levels, test::make({1}));
+    EXPECT_FATAL(rt::binary_op(rt::op_plus, two, one), "sequence lengths are not the same (2 != 1)");
+    EXPECT_FATAL(rt::unary_op(rt::op_log, test::nest(test::deep_levels, 0)), "may only take log of a positive number");
 }
 
 TEST(AtomBinaryOp, ComparesMixedAtoms) {

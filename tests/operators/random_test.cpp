@@ -2,6 +2,7 @@
 // zero state, and rand() through the table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "operators/sample_values.h"
@@ -82,6 +83,31 @@ TEST(Random, AZeroStateIsRefilled) {
     rt::next_random();
     EXPECT_EQ(rt::random_state_1, 40014);  // one step from 1
     rt::random_seed_set = 1;
+}
+
+TEST(Random, RangesBeyondTheIntegersGiveAtoms) {
+    // -1 is the unsigned range 1 .. 4294967295 and 3e9 the range 1 .. 3e9:
+    // a draw past 1073741823 is a double of its unsigned value.
+    test::fresh_storage();
+    rt::set_random_seed(0);
+    EXPECT_EQ(rand_of(-1), 0x000109AE + 1);
+    rt::Object big = rand_of(-1);
+    ASSERT_TRUE(rt::is_double(big));
+    EXPECT_EQ(rt::double_value(big), double(0xBEDE093Au + 1));
+    rt::release_object(big);
+    const double three_billion = 3e9;
+    rt::Object r = rt::op_handlers[rt::op_rand].on_doubles(&three_billion, &three_billion);
+    ASSERT_TRUE(rt::is_double(r));
+    EXPECT_EQ(rt::double_value(r), double(0xA0800928u + 1));
+    rt::release_object(r);
+}
+
+TEST(RandomDeathTest, ARangeOfZeroIsFatal) {
+    const char* message = "argument to rand() must not be 0 (nor a multiple of 2^32)";
+    EXPECT_FATAL(rand_of(0), message);
+    for (double d : {0.0, 0.5, 4294967296.0, -8589934592.0, std::nan("")}) {
+        EXPECT_FATAL(rt::op_handlers[rt::op_rand].on_doubles(&d, &d), message) << d;
+    }
 }
 
 // The clock seed: day of the year * 100 + minutes * 60 + seconds.

@@ -1,7 +1,8 @@
 // lifecycle_demo.cpp - a program that ends the ways the lifecycle tests look
 // at: a fatal error (plain, after held output, under another error-file
 // name, after a traced line, with a long name in the message, out of
-// memory), exit_program with a code, and a number of traced lines.
+// memory, the error-file name refused at start-up), exit_program with a
+// code, and a number of traced lines.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -32,11 +33,19 @@ unsigned long address_space() {
     for (;;) rt::storage_alloc(1u << 20);
 }
 
+// The system heap, except that it refuses every request of 8 bytes: the
+// size of the error-file name block that start-up asks for.
+void* refuse_eight(uint32_t size) { return size == 8 ? nullptr : rt::platform::system_heap.allocate(size); }
+const rt::platform::Heap heap_without_eights = {refuse_eight, rt::platform::system_heap.release,
+                                                rt::platform::system_heap.resize,
+                                                rt::platform::system_heap.usable_size};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    rt::runtime_startup(routine_table, 1000);
     std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "name-refused") rt::storage_heap = &heap_without_eights;
+    rt::runtime_startup(routine_table, 1000);
     auto argument = [&](int i) { return i < argc ? argv[i] : ""; };
     if (mode == "fatal") rt::fatal_error(argument(2));
     if (mode == "held") {
@@ -45,9 +54,7 @@ int main(int argc, char** argv) {
         rt::fatal_error(argument(2));
     }
     if (mode == "renamed") {
-        // As the crash-file service does it: a heap block of its own.
-        std::free(rt::error_file_name);
-        rt::error_file_name = strdup(argument(2));
+        rt::release_object(rt::machine_func(57, rt::new_string(argument(2))));  // the crash-file service
         rt::fatal_error(argument(3));
     }
     if (mode == "traced") {
@@ -59,6 +66,7 @@ int main(int argc, char** argv) {
         rt::named_integer_argument(name.c_str(), rt::new_string("x"));
     }
     if (mode == "out-of-memory") run_out_of_memory();
+    if (mode == "name-refused") rt::fatal_error("start-up went on");
     if (mode == "exit") rt::exit_program(int32_t(std::strtol(argument(2), nullptr, 10)));
     if (mode == "trace") {
         rt::trace_enabled = true;

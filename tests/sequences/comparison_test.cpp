@@ -4,6 +4,7 @@
 
 #include "runtime/sequences/comparison.h"
 #include "sequences/sequence_fixture.h"
+#include "support/deep_nest.h"
 #include "support/fatal.h"
 #include "support/test_heap.h"
 
@@ -54,6 +55,44 @@ TEST(CompareObjects, SharedElementsAndCountsUntouched) {
     EXPECT_EQ(rt::count_of(inner), 2);
     EXPECT_EQ(rt::count_of(a), 1);
     EXPECT_EQ(rt::cache_weight, weight);
+}
+
+TEST(CompareObjects, AMillionLevelsDeep) {
+    test::fresh_storage();
+    constexpr int32_t depth = test::deep_levels;
+    Object ones = test::nest(depth, 1);
+    const struct {
+        Object other;
+        int32_t expected;
+        const char* text;
+    } cases[] = {
+        {test::nest(depth, d(1.0)), 0, "the same nest around 1.0"},
+        {test::nest(depth, 2), -1, "the same nest around 2"},
+        {test::nest(depth - 1, 1), 1, "a level less"},
+        {test::nest(depth, seq({})), -1, "a level more"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::compare_objects(ones, c.other), c.expected) << c.text;
+        EXPECT_EQ(rt::compare_objects(c.other, ones), -c.expected) << c.text << ", reversed";
+    }
+    // Equal all the way down, and then the walk comes back up to the
+    // elements after the nests.
+    Object after = seq({ones, 5});
+    EXPECT_EQ(rt::compare_objects(after, seq({cases[0].other, 4})), 1);
+    EXPECT_EQ(rt::find(cases[0].other, seq({7, ones})), 2);
+}
+
+TEST(CompareObjects, EveryLevelOfACombIsComeBackTo) {
+    test::fresh_storage();
+    Object a = test::comb(test::comb_levels, 0);
+    Object b = test::comb(test::comb_levels, d(0.0));
+    EXPECT_EQ(rt::compare_objects(a, b), 0);
+    // Level 90's element after its (equal) inner sequence decides.
+    Object level = b;
+    for (int i = 1; i < 90; ++i) level = rt::sequence_elements(level)[1];
+    rt::sequence_elements(level)[2] = 999;
+    EXPECT_EQ(rt::compare_objects(a, b), -1);
+    EXPECT_EQ(rt::compare_objects(b, a), 1);
 }
 
 TEST(Find, TheThreeWalks) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "runtime/values/object.h"
+#include "support/deep_nest.h"
 #include "support/fatal.h"
 #include "support/test_heap.h"
 
@@ -149,8 +150,8 @@ TEST(Release, ASharedChildThatStaysAliveKeepsItsContents) {
 TEST(Release, ADeepNestIsReleasedWithoutRecursion) {
     test::TestHeap heap;
     heap.install();
-    // 100000 levels {{{...{1.5}...}}}; a recursive release would need
-    // megabytes of stack and several frames per level.
+    // 100000 levels {{{...{1.5}...}}}, released on a 64 KiB stack: a
+    // recursive release would need a frame or more per level.
     constexpr int depth = 100000;
     rt::SequenceBlock* innermost = rt::new_sequence(2);
     innermost->elements[0] = 7;
@@ -164,7 +165,7 @@ TEST(Release, ADeepNestIsReleasedWithoutRecursion) {
         s = rt::sequence_object(outer);
     }
     int doubles = 0;
-    rt::release_object(s);
+    test::on_small_stack([s] { rt::release_object(s); });
     for (rt::BoxedDouble* d = rt::double_free_list; d; d = rt::free_double_link(d)) ++doubles;
     EXPECT_EQ(doubles, depth);
     EXPECT_EQ(rt::cache_weight, depth * 2 + depth);

@@ -53,9 +53,9 @@ void program_body() {
     rt::exit_program(0);
 }
 
-[[noreturn]] void program_entry(void* instance, char* command_line) {
+[[noreturn]] void program_entry(void* instance, int argc, char** argv) {
     int32_t count = 1;
-    char** vector = rt::split_command_line(command_line, count);
+    char** vector = rt::command_line_arguments(argc, argv, count);
     rt::module_instance = instance;
     rt::runtime_startup(routine_table, 1000);
     browser::build_literal_table();
@@ -67,5 +67,5 @@ void program_body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    program_entry(rt::platform::module_base(), rt::platform::command_line_text(argc, argv));
+    program_entry(rt::platform::module_base(), argc, argv);
 }
