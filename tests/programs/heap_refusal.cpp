@@ -10,7 +10,7 @@
 // "onwards" it and all after it. N 0 refuses nothing. However the process
 // ends, its last output on standard output is "heap calls: K, S in
 // start-up", K being the allocations and resizes it asked of the heap and S
-// those that runtime_startup asked for.
+// those made by the end of runtime_startup.
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,11 +49,11 @@ void report_heap_calls() {
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-[[noreturn]] void benchmark() {
+[[noreturn]] void benchmark(char* name) {
     // The benchmark's entry, with no arguments.
-    static char command_line[] = "";
+    char* arguments[] = {name, nullptr};
     int32_t count = 1;
-    char** vector = rt::split_command_line(command_line, count);
+    char** vector = rt::command_line_arguments(1, arguments, count);
     rt::module_instance = rt::platform::module_base();
     rt::runtime_startup(routine_table, 1000);
     startup_heap_calls = heap_calls;
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     refuse_onwards = std::strcmp(argv[3], "onwards") == 0;
     rt::storage_heap = &refusing_heap;
     rt::platform::at_process_exit(report_heap_calls);
-    if (std::strcmp(argv[1], "benchmark") == 0) benchmark();
+    if (std::strcmp(argv[1], "benchmark") == 0) benchmark(argv[0]);
     if (std::strcmp(argv[1], "workload") == 0) workload();
     return 2;
 }

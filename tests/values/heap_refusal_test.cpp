@@ -1,9 +1,10 @@
 // Running out of memory at every point: the benchmark and a workload of
 // files, printf, sequences and the console are run once for every heap
 // call they make, with that call refused alone (the allocator's flush and
-// retry must carry the run on, to the same output) and with it and every
-// later call refused (the run ends with exactly the out-of-memory report,
-// exit code 1 and a complete error file, unless it needs the heap no more).
+// retry must carry the run on, to the same output; only start-up's own
+// block may end it) and with it and every later call refused (the run ends
+// with exactly the out-of-memory report, exit code 1 and a complete error
+// file, unless it needs the heap no more).
 // Never a signal or a hang. The runs are cut into shards, so that CTest runs
 // them side by side; the terminal's part is checked once in tmux.
 #include <gtest/gtest.h>
@@ -48,35 +49,47 @@ Run run(const std::string& program, long refused, const std::string& mode) {
 
 bool starts_with(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
+// The run ended with exactly the out-of-memory report: on the console after
+// what it showed before, in the error file, and with the output written
+// before it kept.
+void expect_report(const Run& normal, const Run& ended) {
+    ASSERT_EQ(ended.exit_code, 1) << ended.err;
+    ASSERT_GE(ended.err.size(), report_frame.size()) << ended.err;
+    std::string before = ended.err.substr(0, ended.err.size() - report_frame.size());
+    EXPECT_EQ(ended.err.substr(before.size()), report_frame) << ended.err;
+    EXPECT_TRUE(starts_with(normal.err, before)) << "shown before the report: " << before;
+    EXPECT_TRUE(starts_with(normal.out, ended.out)) << "written before the report: " << ended.out;
+    EXPECT_EQ(ended.error_file, "Fatal run-time error:\n" + out_of_memory + "\n");
+    EXPECT_NE(ended.heap_calls, -1) << "the process did not end through exit_process";
+}
+
+void expect_same_run(const Run& normal, const Run& run) {
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, normal.out);
+    EXPECT_EQ(run.err, normal.err);
+}
+
 void sweep(const std::string& program, int shard) {
     Run normal = run(program, 0, "once");
     ASSERT_EQ(normal.exit_code, 0) << normal.err;
-    ASSERT_GT(normal.heap_calls, 0) << normal.out;
+    ASSERT_GT(normal.heap_calls, normal.startup_heap_calls) << normal.out;
     for (long n = 1 + shard; n <= normal.heap_calls; n += shards) {
         SCOPED_TRACE(program + ", heap call " + std::to_string(n) + " of " + std::to_string(normal.heap_calls));
+        // Start-up takes the error file's name from the heap itself, where
+        // a refusal is the report at once; every other request goes through
+        // the allocator, whose flush and retry carry the run on.
         Run once = run(program, n, "once");
-        EXPECT_EQ(once.exit_code, 0) << once.err;
-        EXPECT_EQ(once.out, normal.out);
-        EXPECT_EQ(once.err, normal.err);
-
+        if (n <= normal.startup_heap_calls && once.exit_code == 1) {
+            expect_report(normal, once);
+        } else {
+            expect_same_run(normal, once);
+        }
         Run onwards = run(program, n, "onwards");
         if (onwards.exit_code == 0) {
-            EXPECT_EQ(onwards.out, normal.out);
-            EXPECT_EQ(onwards.err, normal.err);
-            continue;
+            expect_same_run(normal, onwards);
+        } else {
+            expect_report(normal, onwards);
         }
-        ASSERT_EQ(onwards.exit_code, 1) << onwards.err;
-        ASSERT_GE(onwards.err.size(), report_frame.size()) << onwards.err;
-        std::string before = onwards.err.substr(0, onwards.err.size() - report_frame.size());
-        EXPECT_EQ(onwards.err.substr(before.size()), report_frame) << onwards.err;
-        EXPECT_TRUE(starts_with(normal.err, before)) << "shown before the report: " << before;
-        EXPECT_TRUE(starts_with(normal.out, onwards.out)) << "written before the report: " << onwards.out;
-        // Before start-up has set the error file's name, a fatal error
-        // writes none: being mended on another branch, so not asserted yet.
-        if (n > normal.startup_heap_calls || !onwards.error_file.empty()) {
-            EXPECT_EQ(onwards.error_file, "Fatal run-time error:\n" + out_of_memory + "\n");
-        }
-        EXPECT_NE(onwards.heap_calls, -1) << "the process did not end through exit_process";
     }
 }
 

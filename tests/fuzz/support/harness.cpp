@@ -131,8 +131,7 @@ void set_up_afresh() {
     rt::slice_target = rt::assign_slice_target = nullptr;
 
     rt::runtime_startup(routine_table, 1000);
-    std::free(rt::error_file_name);  // "ex.err", a plain heap block
-    rt::error_file_name = error_file_nowhere;
+    rt::error_file_name = error_file_nowhere;  // its block goes with the others at the end of the run
     blocks_after_setup = live_blocks;
 }
 
