@@ -132,12 +132,10 @@ Object value_object(const Value& v) {
 // ---------------------------------------------------------------------------
 // The expected outcome.
 
-// The result, or the fatal error when fatal is set. unchecked: the text is
-// not compared (a case whose fault is being mended elsewhere).
+// The result, or the fatal error when fatal is set.
 std::string expected;
 std::string fatal_message;
 bool fatal;
-bool unchecked;
 
 constexpr char nested_text[] = "sequence found inside character string";
 
@@ -220,11 +218,20 @@ bool convert(const std::string& head, char c, const Value& v) {
     } else if (d >= -2147483648.0 && d <= 2147483647.0) {
         put(formatted(integral, long(std::trunc(d))));
     } else if (c == 'd') {
-        // Beyond 32 bits %d shows every digit of the truncated double.
-        // With a precision in the directive that is being mended on
-        // another branch: not compared until it lands.
-        if (head.find('.') != std::string::npos) unchecked = true;
-        put(formatted(head + ".0f", std::trunc(d)));
+        // Beyond 32 bits %d shows every digit of the truncated double, in
+        // the width asked for. Such a number has more digits than most
+        // precisions ask for, so a precision is dropped, and with it the 0
+        // flag it would turn off.
+        std::string whole = head;
+        size_t dot = head.find('.');
+        if (dot != std::string::npos) {
+            whole = "%";
+            size_t i = 1;
+            for (; i < dot && (head[i] == '-' || head[i] == '+' || head[i] == '0'); ++i)
+                if (head[i] != '0') whole += head[i];
+            whole += head.substr(i, dot - i);
+        }
+        put(formatted(whole + ".0f", std::trunc(d)));
     } else if (d < 0.0 || d > 4294967295.0) {
         fatal = true;
         fatal_message = "number is too big for %x or %o format";
@@ -237,7 +244,7 @@ bool convert(const std::string& head, char c, const Value& v) {
 
 void predict() {
     expected.clear();
-    fatal = unchecked = false;
+    fatal = false;
     if (format_is_atom) {
         put(std::string(1, char(format_atom)));
         return;
@@ -320,20 +327,18 @@ void one_input(const uint8_t* data, size_t size) {
         if (!rt::is_integer(e[i]) || e[i] < 0 || e[i] > 255) fuzz::finding("element %d of the result is no character", int(i + 1));
         got += char(e[i]);
     }
-    if (!unchecked && got != expected)
+    if (got != expected)
         fuzz::finding("printf gave\n\"%s\" (%zu characters), expected\n\"%s\" (%zu)", got.c_str(), got.size(),
                       expected.c_str(), expected.size());
     rt::release_object(result);
 
     // The same on the console, file number 2: collected into whole lines
     // while printf holds the output, it must show the same text.
-    if (!unchecked) {
-        rt::release_object(rt::printf(2, format_object, values_object));
-        fuzz::ShadowScreen screen(80, 25);
-        screen.write(expected.c_str());
-        std::string difference = fuzz::compare_with_console(screen, true);
-        if (!difference.empty()) fuzz::finding("printf to the console differs from its text: %s", difference.c_str());
-    }
+    rt::release_object(rt::printf(2, format_object, values_object));
+    fuzz::ShadowScreen screen(80, 25);
+    screen.write(expected.c_str());
+    std::string difference = fuzz::compare_with_console(screen, true);
+    if (!difference.empty()) fuzz::finding("printf to the console differs from its text: %s", difference.c_str());
     rt::release_object(format_object);
     rt::release_object(values_object);
     fuzz::check_storage_returned();
