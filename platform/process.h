@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#ifdef THRUMBLE_FUZZ
+#include <csetjmp>
+#endif
+
 namespace rt::platform {
 
 // Stands in for GetModuleFileNameA of the program's own module: writes the
@@ -26,6 +30,14 @@ int32_t tick_count();
 // exit hooks (the console host restores the terminal in one), and ends the
 // process with code. Nothing is freed or closed.
 [[noreturn]] void exit_process(int32_t code);
+
+#ifdef THRUMBLE_FUZZ
+// The fuzz build only: while this is set, exit_process jumps to it (with the
+// exit code + 1 as the value of setjmp) instead of ending the process, so that
+// a fuzz target's run ends cleanly at a fatal error and the next run starts
+// with the run time set up afresh. Nothing else in that build changes.
+extern std::jmp_buf* fuzz_return_point;
+#endif
 
 // Adds a routine that exit_process runs before the process ends, last added
 // first. At most eight.

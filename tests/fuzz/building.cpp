@@ -1,0 +1,111 @@
+// building.cpp - fuzz target: random programs of sequence building with
+// shared and nested operands, against a model of the values.
+//
+// Steps, beside the common ones of sequence_program.h:
+//   a I J K     variable I := variable J with variable K appended
+//   p I J K     variable I := variable J with variable K prepended
+//   j I A B     variable I := variable A joined with variable B
+//   x I J N F   variable I := variable J repeated, the count by F:
+//               0 the integer N, 1 the double N + 0.9, 2 the integer -N-1,
+//               3 the sequence {N}, 4 the double -N-1.5, 5 the double
+//               N + 2^32 (whose low 32 bits are N)
+// A step whose operands do not fit (appending to an atom, joining an atom
+// with a sequence) is left out; so is one whose result would be too large.
+#include <string>
+
+#include "runtime/runtime.h"
+#include "support/harness.h"
+#include "support/input.h"
+#include "support/sequence_program.h"
+
+namespace {
+
+using fuzz::SequenceProgram;
+using fuzz::Value;
+using rt::Object;
+
+SequenceProgram program;
+Value result;
+
+// Adds one element at either end, as append_element or prepend_element.
+void add_element(bool at_end, int i, int j, int k) {
+    if (program.model[j].kind != Value::sequence) return;
+    std::vector<Value> elements = program.model[j].elements;
+    elements.insert(at_end ? elements.end() : elements.begin(), program.model[k]);
+    result = fuzz::sequence_value(std::move(elements));
+    if (result.nodes > SequenceProgram::node_limit) return;
+    Object x = program.shared(k);  // handed over to the operation
+    if (at_end) {
+        rt::append_element(&program.var[i], program.var[j], x);
+    } else {
+        rt::prepend_element(&program.var[i], program.var[j], x);
+    }
+    program.model[i] = result;
+}
+
+void join(int i, int a, int b) {
+    const Value& first = program.model[a];
+    const Value& second = program.model[b];
+    if ((first.kind == Value::sequence) != (second.kind == Value::sequence)) return;
+    std::vector<Value> elements;
+    if (first.kind == Value::sequence) {
+        elements = first.elements;
+        elements.insert(elements.end(), second.elements.begin(), second.elements.end());
+    } else {
+        elements = {first, second};
+    }
+    result = fuzz::sequence_value(std::move(elements));
+    if (result.nodes > SequenceProgram::node_limit) return;
+    rt::concatenate(&program.var[i], program.var[a], program.var[b]);
+    program.model[i] = result;
+}
+
+void repeat(int i, int j, int64_t n, int64_t form) {
+    n %= 65;
+    if (n < 0) n = -n;
+    Object count;
+    switch (form % 6) {
+        case 1: count = rt::new_double(double(n) + 0.9); break;
+        case 2: count = Object(-n - 1); break;
+        case 3: count = fuzz::object_of(fuzz::sequence_value({fuzz::integer_value(int32_t(n))})); break;
+        case 4: count = rt::new_double(-double(n) - 1.5); break;
+        case 5: count = rt::new_double(double(n) + 4294967296.0); break;
+        default: count = Object(n); break;
+    }
+    bool negative = form % 6 == 2 || form % 6 == 4;
+    if (form % 6 == 3) {
+        fuzz::expect_fatal("repetition count must be an atom");
+    } else if (negative) {
+        fuzz::expect_fatal("repetition count must not be negative");
+    } else {
+        result = fuzz::sequence_value(std::vector<Value>(size_t(n), program.model[j]));
+        if (result.nodes > SequenceProgram::node_limit) {
+            rt::release_object(count);
+            return;
+        }
+        fuzz::expect_return();
+    }
+    Object repeated = rt::repeat_element(program.var[j], count);
+    fuzz::step_returned();
+    rt::release_object(count);
+    program.assign(i, repeated, result);
+}
+
+void step(char letter, fuzz::Numbers& args) {
+    int i = SequenceProgram::variable(args.next());
+    int j = SequenceProgram::variable(args.next());
+    int64_t k = args.next();
+    switch (letter) {
+        case 'a': add_element(true, i, j, SequenceProgram::variable(k)); break;
+        case 'p': add_element(false, i, j, SequenceProgram::variable(k)); break;
+        case 'j': join(i, j, SequenceProgram::variable(k)); break;
+        case 'x': repeat(i, j, k, args.next()); break;
+        default: break;
+    }
+}
+
+void one_input(const uint8_t* data, size_t size) { program.run(data, size, step); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fuzz::run(data, size, one_input); }

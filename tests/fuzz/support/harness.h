@@ -1,0 +1,64 @@
+// harness.h - what every fuzz target shares: the run time set up afresh for
+// each input on a heap that knows every block, the outcome that each step of
+// an input must have, and the report of a finding.
+//
+// A target is one file:
+//
+//   void one_input(const uint8_t* data, size_t size) { ... }
+//   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+//       return fuzz::run(data, size, one_input);
+//   }
+//
+// Before each step that may end the program, the target says what must
+// happen (expect_return or expect_fatal), runs the step and calls
+// step_returned. A fatal error is no finding when it was expected with
+// exactly the message that the console shows; anything else that is wrong
+// (a broken invariant the target checks, a sanitizer report, a crash, an
+// unexpected or different fatal error, storage not given back) is.
+//
+// In the fuzz build a fatal error ends only the run: exit_process returns to
+// run(), which checks the outcome and returns. In the replay build (every
+// other build) it ends the process, and the same check runs as an exit hook.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Runs one input through body with the run time set up afresh: fresh
+// storage on the harness's heap, a fresh headless console, the file table as
+// start-up leaves it, and an error file that goes nowhere.
+int run(const uint8_t* data, size_t size, void (*body)(const uint8_t* data, size_t size));
+
+// The step about to run must return.
+void expect_return();
+
+// The step about to run must end the program with exactly this fatal error
+// message.
+void expect_fatal(const std::string& message);
+
+// The step returned: a finding if a fatal error was expected.
+void step_returned();
+
+// Reports a broken invariant and aborts, which the fuzzer records as a
+// crash with the input that caused it.
+[[noreturn]] void finding(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Every storage block that the input made has been given back: the caches
+// are flushed and the heap must hold only what start-up made. A finding
+// otherwise (a reference count too high somewhere).
+void check_storage_returned();
+
+// Whether the first size bytes of the storage block at p were asked for:
+// they lie in its heap block, and under AddressSanitizer none of them is
+// poisoned (the allocator opens only the bytes asked for).
+bool block_holds(const void* p, uint32_t size);
+
+// The largest block the harness's heap gives; a larger request is refused,
+// as a heap refuses what it cannot serve, and ends in the out-of-memory
+// report. No input of a target needs nearly as much.
+constexpr uint32_t largest_heap_block = 64u << 20;
+
+}  // namespace fuzz
