@@ -10,6 +10,7 @@
 #include "benchmark/inline_patterns.h"
 #include "benchmark/literals.h"
 #include "runtime/runtime.h"
+#include "tests/programs/program_values.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ const rt::platform::Heap counting_heap = {counted_allocate, counted_release, cou
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-rt::Object integers(std::initializer_list<int32_t> elements) {
-    rt::SequenceBlock* s = rt::new_sequence(int32_t(elements.size()));
-    int32_t i = 0;
-    for (int32_t e : elements) s->elements[i++] = e;
-    return rt::sequence_object(s);
-}
+using test_program::integers;
 
 }  // namespace
 

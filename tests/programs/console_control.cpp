@@ -19,17 +19,13 @@
 #include <string>
 
 #include "runtime/runtime.h"
+#include "tests/programs/program_values.h"
 
 namespace {
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-rt::Object integers(std::initializer_list<int32_t> elements) {
-    rt::SequenceBlock* s = rt::new_sequence(int32_t(elements.size()));
-    int32_t i = 0;
-    for (int32_t e : elements) s->elements[i++] = e;
-    return rt::sequence_object(s);
-}
+using test_program::integers;
 
 // machine_func as a translated program calls it: both Objects borrowed.
 rt::Object machine(int32_t code, rt::Object argument) {

@@ -22,6 +22,7 @@
 #include "benchmark/driver.h"
 #include "benchmark/literals.h"
 #include "runtime/runtime.h"
+#include "tests/programs/program_values.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
     program::program_body();
 }
 
-rt::Object text(const std::string& s) {
-    rt::SequenceBlock* block = rt::new_sequence(int32_t(s.size()));
-    for (size_t i = 0; i < s.size(); ++i) block->elements[i] = static_cast<unsigned char>(s[i]);
-    return rt::sequence_object(block);
-}
+using test_program::text;
 
 // A sequence of the elements, built by appending; takes over their references.
 rt::Object list(std::initializer_list<rt::Object> elements) {

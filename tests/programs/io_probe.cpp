@@ -13,6 +13,7 @@
 #include <string>
 
 #include "runtime/runtime.h"
+#include "tests/programs/program_values.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ rt::RoutineEntry routine_table[] = {
     {"", nullptr, 0, rt::routine_table_end, 0},
 };
 
-rt::Object text(const std::string& s) {
-    rt::SequenceBlock* block = rt::new_sequence(int32_t(s.size()));
-    for (size_t i = 0; i < s.size(); ++i) block->elements[i] = static_cast<unsigned char>(s[i]);
-    return rt::sequence_object(block);
-}
+using test_program::text;
 
 rt::Object pair(rt::Object a, rt::Object b) {
     rt::SequenceBlock* block = rt::new_sequence(2);
