@@ -26,9 +26,14 @@ void* with_prefix(void* base) {
     return block;
 }
 void* base_of(void* block) { return static_cast<char*>(block) - prefix; }
-void* system_allocate(uint32_t size) { return with_prefix(std::malloc(size + prefix)); }
+// A size within the prefix of 4 GiB is refused, as the C library refuses
+// it, rather than wrapped around to a few bytes.
+constexpr uint32_t largest_size = UINT32_MAX - prefix;
+void* system_allocate(uint32_t size) { return size > largest_size ? nullptr : with_prefix(std::malloc(size + prefix)); }
 void system_release(void* block) { std::free(base_of(block)); }
-void* system_resize(void* block, uint32_t size) { return with_prefix(std::realloc(base_of(block), size + prefix)); }
+void* system_resize(void* block, uint32_t size) {
+    return size > largest_size ? nullptr : with_prefix(std::realloc(base_of(block), size + prefix));
+}
 uint32_t system_usable_size(void* block) { return uint32_t(malloc_usable_size(base_of(block))) - prefix; }
 #endif
 

@@ -74,30 +74,66 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
     if (out != message_buffer) storage_free(out);
 }
 
-// Turns the directive of an integer conversion, whose flag, width and
-// precision characters end at `end`, into one that prints a double with no
-// decimal places: ".0f" after the flags and width. A precision of an integer
-// conversion is a least number of digits, which a number beyond 32 bits
-// already has, so it is dropped; and as for an integer, a precision turns the
-// 0 flag off, so those flags go with it. Returns the directive's length.
+// Turns the directive of an integer conversion, whose flag and width
+// characters end at `end` (it has no precision), into one that prints a
+// double with no decimal places: ".0f" after the flags and width. Returns
+// the directive's length.
 int32_t whole_number_directive(char* directive, int32_t end) {
-    int32_t dot = 1;
-    while (dot < end && directive[dot] != '.') ++dot;
-    int32_t k = 1;
-    if (dot < end) {
-        int32_t i = 1;
-        for (; i < dot && (directive[i] == '-' || directive[i] == '+' || directive[i] == '0'); ++i) {
-            if (directive[i] != '0') directive[k++] = directive[i];
-        }
-        for (; i < dot; ++i) directive[k++] = directive[i];
-    } else {
-        k = end;
-    }
+    int32_t k = end;
     directive[k++] = '.';
     directive[k++] = '0';
     directive[k++] = 'f';
     directive[k] = '\0';
     return k;
+}
+
+// Writes the whole double `whole`, beyond 32 bits, for an integer directive
+// with a precision: the directive's characters end at `end` and its "." is
+// at `dot`. As C does for an integer, the precision is the least number of
+// digits, made up with leading zeros, and it turns the 0 flag off; the sign
+// ("-", or "+" with that flag) goes before the zeros and the field is then
+// padded to the width. A precision beyond the C library's int range gives
+// no text, as it does for an integer.
+void put_whole_number_with_precision(FILE* destination, char* directive, int32_t dot, int32_t end, double whole) {
+    bool plus = false;
+    int32_t k = 1;
+    int32_t i = 1;
+    for (; i < dot && (directive[i] == '-' || directive[i] == '+' || directive[i] == '0'); ++i) {
+        if (directive[i] == '+') plus = true;
+        if (directive[i] == '-') directive[k++] = '-';
+    }
+    for (; i < dot; ++i) directive[k++] = directive[i];  // the width
+    uint64_t precision = 0;
+    for (i = dot + 1; i < end && directive[i] >= '0' && directive[i] <= '9'; ++i) {
+        precision = precision * 10 + uint64_t(directive[i] - '0');
+        if (precision > uint64_t(INT32_MAX)) {
+            put_text(destination, "");
+            return;
+        }
+    }
+    directive[k++] = 's';
+    directive[k] = '\0';
+
+    // An infinity or a NaN has no digits to make up: it shows as "%.0f"
+    // shows it, with its sign.
+    char digits[number_room + 320];  // every digit of the largest double, 309
+    bool finite = std::isfinite(whole);
+    int32_t count = finite  ? std::snprintf(digits, sizeof digits, "%.0f", std::fabs(whole))
+                    : plus ? std::snprintf(digits, sizeof digits, "%+.0f", whole)
+                           : std::snprintf(digits, sizeof digits, "%.0f", whole);
+    uint32_t zeros = finite && precision > uint64_t(count) ? uint32_t(precision) - uint32_t(count) : 0;
+    char sign = !finite ? '\0' : whole < 0 ? '-' : plus ? '+' : '\0';
+    uint64_t length = uint64_t(sign != '\0') + zeros + uint32_t(count);
+    char* text = digits;
+    if (zeros != 0 || sign != '\0') {
+        text = static_cast<char*>(text_block(length + 1));
+        char* at = text;
+        if (sign != '\0') *at++ = sign;
+        std::memset(at, '0', zeros);
+        std::memcpy(at + zeros, digits, size_t(count) + 1);
+    }
+    put_formatted(destination, uint32_t(length + 1) + uint32_t(k), directive, text);
+    if (text != digits) storage_free(text);
 }
 
 [[noreturn]] void directive_error(const char* message, const char* directive) {
@@ -176,7 +212,14 @@ int32_t format_conversion(FILE* destination, char* directive, const Object* form
         } else if (c == 'd') {
             // Beyond 32 bits %d shows the double with no decimal places,
             // truncated toward zero as the 32-bit range is.
-            k = whole_number_directive(directive, k - 2);
+            int32_t end = k - 2;
+            int32_t dot = 1;
+            while (dot < end && directive[dot] != '.') ++dot;
+            if (dot < end) {
+                put_whole_number_with_precision(destination, directive, dot, end, std::trunc(d));
+                return i;
+            }
+            k = whole_number_directive(directive, end);
             put_formatted(destination, uint32_t(k) + number_room, directive, std::trunc(d));
             return i;
         } else if (d < 0.0 || d > 4294967295.0) {

@@ -9,6 +9,7 @@
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
+#include "runtime/values/storage.h"
 
 namespace rt {
 
@@ -41,7 +42,10 @@ char* module_path_entry() {
 
 char** split_command_line(char* text, int32_t& count) {
     size_t room = std::strlen(text) / 2 + 3;
-    char** vector = static_cast<char**>(heap_or_exit(room * sizeof(char*)));
+    size_t bytes = room * sizeof(char*);
+    // Once storage is set up a refusal can be reported like any other; the
+    // text is at most a message_buffer, so the size fits 32 bits.
+    char** vector = static_cast<char**>(storage_is_set_up() ? heap_or_fatal(uint32_t(bytes)) : heap_or_exit(bytes));
     int32_t entries = 0;
     if (count == 1) vector[entries++] = module_path_entry();
     char* c = text;

@@ -13,8 +13,11 @@ namespace rt {
 // double quote to the next one (or to the end of the text). There is no
 // escape character. On entry count is 1 when the executable's path is wanted
 // as entry 0, otherwise 0; on return it is the number of entries. The vector
-// ends with a null address and comes from the heap directly, since storage
-// is not set up when the program entry calls this.
+// ends with a null address and comes from the heap directly: before storage
+// is set up (the program entry) from the C library's, a refusal ending the
+// process with a line on standard error; afterwards (system_exec) from
+// storage_heap by heap_or_fatal, a refusal being the out-of-memory report,
+// and the caller gives it back with storage_heap->release.
 char** split_command_line(char* text, int32_t& count);
 
 // The same vector for arguments that arrive already split, as a Linux

@@ -110,7 +110,7 @@ Object system_exec(Object command, Object mode) {
     char** words = split_command_line(message_buffer, count);
     // No word, no program: nothing is started.
     int32_t status = count > 0 ? run_program(words) : -1;
-    std::free(words);
+    storage_heap->release(words);
     if (wait) read_key(true);
     return status >= MIN_INTEGER && status <= MAX_INTEGER ? Object(status) : new_double(double(status));
 }

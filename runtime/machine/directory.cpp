@@ -142,11 +142,10 @@ Object current_directory(Object) {
 
 Object change_directory(Object argument) {
     Object name = service_sequence("change_directory", argument);
-    char* block = static_cast<char*>(std::malloc(uint32_t(sequence_length(name)) + 1));
-    if (block == nullptr) storage_out_of_memory();
+    char* block = static_cast<char*>(heap_or_fatal(uint32_t(sequence_length(name)) + 1));
     sequence_to_text(block, name);
     bool changed = chdir(block) == 0;
-    std::free(block);
+    storage_heap->release(block);
     return changed ? 1 : 0;
 }
 

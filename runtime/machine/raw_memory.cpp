@@ -9,13 +9,13 @@
 // service instead of a read past a block.
 #include "runtime/machine/raw_memory.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/machine.h"
 #include "runtime/machine/service_arguments.h"
+#include "runtime/values/storage.h"
 
 namespace rt {
 
@@ -73,13 +73,15 @@ double atom_value(Object argument) { return is_integer(argument) ? double(argume
 Object allocate_raw_memory(Object argument) {
     // The request is the count's 32-bit pattern as a size, so -1 asks for
     // 4294967295 bytes and is refused. A refusal is the result 0, not the
-    // out-of-memory error: the program may try a smaller block.
+    // out-of-memory error: the program may try a smaller block. The block
+    // comes from the heap beneath storage, the C library's, through its
+    // table, so that tests can refuse it like any other heap call.
     uint32_t size = uint32_t(integer_argument(argument));
-    return unsigned_to_atom(uint32_t(uintptr_t(std::malloc(size))));
+    return unsigned_to_atom(uint32_t(uintptr_t(storage_heap->allocate(size))));
 }
 
 Object free_raw_memory(Object argument) {
-    std::free(address_of(uint32_t(named_integer_argument("free", argument))));
+    storage_heap->release(address_of(uint32_t(named_integer_argument("free", argument))));
     return 1;
 }
 

@@ -1,5 +1,5 @@
 // raw_memory.h - memory outside the value model: raw blocks from the C
-// library's heap, copying and filling bytes at addresses, and the byte
+// library's heap (storage_heap), copying and filling bytes at addresses, and the byte
 // images of 64-bit and 32-bit floats.
 //
 // Each service borrows its argument and returns a new reference. An address
@@ -12,11 +12,12 @@
 namespace rt {
 
 // 16: a raw block of the argument's count of bytes (its 32-bit pattern as
-// the size), as an address; 0 when the heap refuses, and the program goes
-// on. The block is the program's until it frees it.
+// the size) from storage_heap, as an address; 0 when the heap refuses, and
+// the program goes on (no cache flush, no fatal error). The block is the
+// program's until it frees it.
 Object allocate_raw_memory(Object argument);
 
-// 17: gives the block at the address back to the heap; 1.
+// 17: gives the block at the address back to storage_heap; 1.
 Object free_raw_memory(Object argument);
 
 // 44: {destination, source, count}: count bytes moved from source to

@@ -51,8 +51,7 @@ Object set_error_file_name(Object argument) {
     Object name = service_sequence("machine(57,...)", argument);
     // The new block is made before the old one goes, so that running out of
     // memory here still reports under the old name.
-    char* block = static_cast<char*>(storage_heap->allocate(uint32_t(sequence_length(name)) + 1));
-    if (block == nullptr) storage_out_of_memory();
+    char* block = static_cast<char*>(heap_or_fatal(uint32_t(sequence_length(name)) + 1));
     sequence_to_text(block, name);
     storage_heap->release(error_file_name);
     error_file_name = block;

@@ -47,15 +47,6 @@ SizeClass* class_at_most(uint32_t usable) {
     return usable < k->size ? k - 1 : k;
 }
 
-void* heap_or_fatal(uint32_t m) {
-    void* raw = storage_heap->allocate(m);
-    if (raw == nullptr) {
-        flush_caches();
-        raw = storage_heap->allocate(m);
-        if (raw == nullptr) storage_out_of_memory();
-    }
-    return raw;
-}
 
 // Asks the heap for m bytes and hands out an 8-byte aligned block. The
 // first attempt has 4 bytes of room and accepts a shift of up to 4; the
@@ -83,6 +74,18 @@ uint8_t* holder_cursor = nullptr;
 uint32_t holders_left = 0;  // 0 makes the first request take a slab
 
 }  // namespace
+
+bool storage_is_set_up() { return size_class_lookup[0] != nullptr; }
+
+void* heap_or_fatal(uint32_t m) {
+    void* raw = storage_heap->allocate(m);
+    if (raw == nullptr) {
+        flush_caches();
+        raw = storage_heap->allocate(m);
+        if (raw == nullptr) storage_out_of_memory();
+    }
+    return raw;
+}
 
 void storage_out_of_memory() { fatal_error("Your program has run out of memory.\nOne moment please..."); }
 

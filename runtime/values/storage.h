@@ -71,6 +71,16 @@ constexpr uint32_t largest_storage_request = 0xFFFF0000u;
 // The fatal error "Your program has run out of memory.\nOne moment please...".
 [[noreturn]] void storage_out_of_memory();
 
+// Whether storage_setup has run, so that storage and the out-of-memory
+// report can be used.
+bool storage_is_set_up();
+
+// A plain block of m bytes from storage_heap, for the services that hand
+// the heap's own blocks around (names given back with storage_heap->release):
+// a refusal flushes the caches and asks once more, as storage_alloc does,
+// and a second refusal is storage_out_of_memory.
+void* heap_or_fatal(uint32_t m);
+
 // A fresh 12-byte record for a value holder (4-byte aligned only); never freed.
 void* holder_alloc();
 

@@ -19,6 +19,7 @@
 // conversion formatted with snprintf; so are the fatal errors a format
 // must end with. A format that works is printed to the console as well,
 // which must show that text.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -175,6 +176,39 @@ bool character(const Element& e, char* c) {
     return true;
 }
 
+// "%d" of a whole double beyond 32 bits, by C's rule for integers: every
+// digit, at least as many as a precision asks for (zeros after the sign),
+// the 0 flag off when there is a precision, in the width asked for. Where
+// the number fits 64 bits and the directive is well formed, the C library
+// formats it as a long long; otherwise the rule is worked here.
+std::string beyond_32_bits(const std::string& head, double whole) {
+    size_t i = 1;
+    while (i < head.size() && (head[i] == '-' || head[i] == '+' || head[i] == '0')) ++i;
+    size_t width_end = head.find_first_not_of("0123456789", i);
+    bool well_formed = width_end == std::string::npos ||
+                       (head[width_end] == '.' && head.find_first_not_of("0123456789", width_end + 1) == std::string::npos);
+    if (well_formed && std::fabs(whole) < 9223372036854775808.0) return formatted(head + "lld", (long long)whole);
+    size_t dot = head.find('.');
+    if (dot == std::string::npos) return formatted(head + ".0f", whole);
+    std::string directive = "%";
+    bool plus = false;
+    for (size_t k = 1; k < i && k < dot; ++k) {
+        if (head[k] == '-') directive += '-';
+        if (head[k] == '+') plus = true;
+    }
+    directive += head.substr(std::min(i, dot), dot - std::min(i, dot));
+    uint64_t precision = 0;
+    for (size_t k = dot + 1; k < head.size() && head[k] >= '0' && head[k] <= '9'; ++k)
+        precision = precision * 10 + uint64_t(head[k] - '0');
+    // An infinity or a NaN has no digits to make up.
+    if (!std::isfinite(whole)) return formatted(directive + "s", formatted(plus ? "%+.0f" : "%.0f", whole).c_str());
+    std::string digits = formatted("%.0f", std::fabs(whole));
+    if (precision > digits.size()) digits.insert(0, precision - digits.size(), '0');
+    if (whole < 0) digits.insert(0, "-");
+    else if (plus) digits.insert(0, "+");
+    return formatted(directive + "s", digits.c_str());
+}
+
 bool is_flag(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
 
 // One conversion: head is the directive so far ("%" and the flag, width
@@ -218,20 +252,7 @@ bool convert(const std::string& head, char c, const Value& v) {
     } else if (d >= -2147483648.0 && d <= 2147483647.0) {
         put(formatted(integral, long(std::trunc(d))));
     } else if (c == 'd') {
-        // Beyond 32 bits %d shows every digit of the truncated double, in
-        // the width asked for. Such a number has more digits than most
-        // precisions ask for, so a precision is dropped, and with it the 0
-        // flag it would turn off.
-        std::string whole = head;
-        size_t dot = head.find('.');
-        if (dot != std::string::npos) {
-            whole = "%";
-            size_t i = 1;
-            for (; i < dot && (head[i] == '-' || head[i] == '+' || head[i] == '0'); ++i)
-                if (head[i] != '0') whole += head[i];
-            whole += head.substr(i, dot - i);
-        }
-        put(formatted(whole + ".0f", std::trunc(d)));
+        put(beyond_32_bits(head, std::trunc(d)));
     } else if (d < 0.0 || d > 4294967295.0) {
         fatal = true;
         fatal_message = "number is too big for %x or %o format";

@@ -55,8 +55,15 @@ TEST(Printf, Conversions) {
         {"%d", d(-2147483648.0), "-2147483648"},
         {"%d", d(-2147483649.0), "-2147483649"},
         {"%d", d(1e10), "10000000000"},
-        // A precision, a least number of digits, changes nothing beyond 32
-        // bits; the width stays, the 0 flag goes with a precision as for an integer.
+        // Beyond 32 bits as within: a precision is the least number of
+        // digits, made up with zeros after the sign, and turns the 0 flag off.
+        {"%.15d", d(1e10), "000010000000000"},
+        {"%.15d", d(-1e10), "-000010000000000"},
+        {"%018.15d|", d(-1e10), "  -000010000000000|"},
+        {"%-+17.13d|", d(1e10), "+0010000000000   |"},
+        {"%.12d", d(1e10 + 0.9), "010000000000"},
+        {"%.5d", d(1.0 / 0.0), "inf"},
+        {"%+8.5d", d(-1.0 / 0.0), "    -inf"},
         {"%.3d", d(1e10), "10000000000"},
         {"%5.3d", d(1e10), "10000000000"},
         {"%.d", d(1e10), "10000000000"},

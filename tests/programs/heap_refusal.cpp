@@ -1,16 +1,18 @@
-// heap_refusal - the benchmark, or a workload of files, printf, sequences
-// and the console, on a heap that refuses one request or every request from
-// one on; for the sweep of the tests of running out of memory.
+// heap_refusal - the benchmark, a workload of files, printf, sequences and
+// the console, or one of the machine, host, directory and native services,
+// on a heap that refuses one request or every request from one on; for the
+// sweep of the tests of running out of memory.
 //
 //   test_program_heap_refusal PROGRAM N MODE
 //
 // PROGRAM is "benchmark" (its entry and body, as the thrumble executable
-// runs them) or "workload". N counts the heap's allocations and resizes
+// runs them), "workload" or "services". N counts the heap's allocations and resizes
 // from 1; the N-th is refused, with MODE "once" that one alone, with
 // "onwards" it and all after it. N 0 refuses nothing. However the process
 // ends, its last output on standard output is "heap calls: K, S in
 // start-up", K being the allocations and resizes it asked of the heap and S
 // those made by the end of runtime_startup.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,7 +50,18 @@ void report_heap_calls() {
     if (write(1, line, size_t(n)) != n) _exit(3);
 }
 
-rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
+// A translated routine for the call-backs of the services workload.
+rt::Object add(rt::Object a, rt::Object b) {
+    rt::Object sum = rt::binary_op(rt::op_plus, a, b);
+    rt::release_object(a);
+    rt::release_object(b);
+    return sum;
+}
+
+rt::RoutineEntry routine_table[] = {
+    {"add", reinterpret_cast<void*>(add), 2, 1, 0},
+    {"", nullptr, 0, rt::routine_table_end, 0},
+};
 
 [[noreturn]] void benchmark(char* name) {
     // The benchmark's entry, with no arguments.
@@ -129,6 +142,103 @@ rt::Object list(std::initializer_list<rt::Object> elements) {
     rt::exit_program(0);
 }
 
+// Prints the result of a service with the format, and gives it back.
+void show(const char* format, rt::Object result) {
+    rt::release_object(rt::printf(1, text(format), result));
+    rt::release_object(result);
+}
+
+rt::Object machine(int32_t code, rt::Object argument) {
+    rt::Object result = rt::machine_func(code, argument);
+    rt::release_object(argument);
+    return result;
+}
+
+void* address(rt::Object atom) { return reinterpret_cast<void*>(uintptr_t(uint32_t(rt::integer_argument(atom)))); }
+
+[[noreturn]] void services() {
+    rt::runtime_startup(routine_table, 1000);
+    startup_heap_calls = heap_calls;
+    // Reports go to a file of the program's choosing from here on.
+    show("error file: %d\n", machine(57, text("svc.err")));
+
+    // Raw memory. A refused block is 0, which a program may try again; the
+    // output does not tell whether it had the block.
+    rt::Object block = machine(16, 64);
+    if (block == 0) block = machine(16, 64);
+    if (block != 0) {
+        rt::add_reference(block);
+        rt::release_object(machine(45, list({block, 7, 64})));
+        rt::add_reference(block);
+        rt::release_object(machine(44, list({block, rt::binary_op(rt::op_plus, block, 32), 16})));
+        rt::release_object(machine(17, block));
+    }
+    rt::Object bytes = machine(46, rt::new_double(2.5));
+    show("2.5 back: %g\n", machine(47, bytes));
+
+    // A file: written, sought, asked where, locked and unlocked, flushed.
+    rt::Object fn = rt::open(text("svc.txt"), text("u"));
+    if (fn == -1) fn = rt::open(text("svc.txt"), text("w"));
+    rt::write_to_file(fn, text("0123456789\n"));
+    show("flush: %d\n", machine(60, fn));
+    show("seek to the end: %d\n", machine(19, list({fn, -1})));
+    show("where: %d\n", machine(20, fn));
+    show("seek: %d\n", machine(19, list({fn, 3})));
+    show("where: %d\n", machine(20, fn));
+    show("lock: %d\n", machine(61, list({fn, 0, text("")})));
+    show("unlock: %d\n", machine(62, list({fn, list({0, 9})})));
+    rt::close_file(fn);
+
+    // The directory: a listing, the current directory, a change into a
+    // folder and back.
+    rt::Object listing = machine(22, text("*.txt"));
+    const rt::Object* found = rt::sequence_elements(rt::sequence_elements(listing)[0]);
+    rt::add_reference(found[0]);
+    rt::release_object(rt::printf(1, text("dir: %s of %d bytes\n"), list({found[0], found[2]})));
+    rt::release_object(listing);
+    show("no match: %d\n", machine(22, text("nothing*")));
+    rt::Object here = machine(23, 0);
+    show("into sub: %d\n", machine(63, text("sub")));
+    show("back: %d\n", machine(63, here));
+
+    // Host services.
+    rt::Object date = rt::local_date();
+    show("local date: %d elements\n", rt::sequence_length(date));
+    rt::release_object(date);
+    show("getenv: %s\n", list({rt::getenv(text("THRUMBLE_SWEEP"))}));
+    rt::Object long_name = rt::repeat_element('N', 2000);
+    show("a long name: %d\n", rt::getenv(long_name));
+    rt::release_object(long_name);
+    rt::Object command = text("sh -c \"exit 3\"");
+    show("system_exec: %d\n", rt::system_exec(command, 0));
+    rt::release_object(command);
+
+    // Native code: a library routine declared and, where native calls are
+    // built, called; a call-back entry called as native code would.
+    rt::Object libm = machine(50, text("libm.so.6"));
+    rt::add_reference(libm);
+    rt::Object sine = machine(51, list({libm, text("sin"), list({rt::c_double}), rt::c_double}));
+    show("sin is routine %d\n", sine);
+#ifndef THRUMBLE_SECOND_BUILD
+    show("sin(0.5) = %.6f\n", rt::call_c_routine(true, sine, list({rt::new_double(0.5)})));
+#endif
+    rt::Object signgam = machine(56, list({libm, text("signgam")}));
+    show("signgam found: %d\n", signgam != -1);
+    rt::release_object(signgam);
+    rt::Object entry = machine(52, 0);
+    auto entry_of_add = reinterpret_cast<uint32_t (*)(uint32_t, uint32_t)>(address(entry));
+    rt::release_object(entry);
+    std::printf("call-back: %u\n", entry_of_add(2000000000u, 3));
+    std::fflush(stdout);
+
+    show("console: %d\n", machine(9, 14));
+    rt::Object cursor = machine(25, 0);
+    show("cursor line %d\n", list({rt::sequence_elements(cursor)[0]}));
+    rt::release_object(cursor);
+    show("slept: %d\n", machine(64, 0));
+    rt::exit_program(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,5 +250,12 @@ int main(int argc, char** argv) {
     rt::platform::at_process_exit(report_heap_calls);
     if (std::strcmp(argv[1], "benchmark") == 0) benchmark(argv[0]);
     if (std::strcmp(argv[1], "workload") == 0) workload();
+    if (std::strcmp(argv[1], "services") == 0) {
+        // The folder that the directory services change into, and the
+        // variable that getenv looks up.
+        mkdir("sub", 0755);
+        setenv("THRUMBLE_SWEEP", "yes", 1);
+        services();
+    }
     return 2;
 }

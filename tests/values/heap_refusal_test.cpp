@@ -1,6 +1,6 @@
-// Running out of memory at every point: the benchmark and a workload of
-// files, printf, sequences and the console are run once for every heap
-// call they make, with that call refused alone (the allocator's flush and
+// Running out of memory at every point: the benchmark, a workload of
+// files, printf, sequences and the console, and one of the machine, host,
+// directory and native services are run once for every heap call they make, with that call refused alone (the allocator's flush and
 // retry must carry the run on, to the same output; only start-up's own
 // block may end it) and with it and every later call refused (the run ends
 // with exactly the out-of-memory report, exit code 1 and a complete error
@@ -36,7 +36,14 @@ Run run(const std::string& program, long refused, const std::string& mode) {
     test::TempDir dir;
     test::ProcessResult r = test::run_process(
         {test::test_program("heap_refusal"), program, std::to_string(refused), mode}, "", dir.path(), true);
-    Run result{r.exit_code, r.out, r.err, test::read_file(dir.file("ex.err")), -1, -1};
+    // The services program names its own error file at once; until then a
+    // report goes to the default one. The name is taken in the current
+    // directory of the moment, which is "sub" while the program is in it.
+    // Never more than one.
+    Run result{r.exit_code, r.out, r.err,
+               test::read_file(dir.file("ex.err")) + test::read_file(dir.file("svc.err")) +
+                   test::read_file(dir.file("sub/svc.err")),
+               -1, -1};
     std::smatch last;
     if (std::regex_search(r.out, last, std::regex("heap calls: ([0-9]+), (-?[0-9]+) in start-up\n$"))) {
         result.heap_calls = std::stol(last[1]);
@@ -97,6 +104,7 @@ class HeapRefusal : public testing::TestWithParam<int> {};
 
 TEST_P(HeapRefusal, TheBenchmarkAtEveryHeapCall) { sweep("benchmark", GetParam()); }
 TEST_P(HeapRefusal, AWorkloadOfFilesPrintfSequencesAndTheConsoleAtEveryHeapCall) { sweep("workload", GetParam()); }
+TEST_P(HeapRefusal, TheMachineHostDirectoryAndNativeServicesAtEveryHeapCall) { sweep("services", GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Shard, HeapRefusal, testing::Range(0, shards));
 

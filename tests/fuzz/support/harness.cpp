@@ -100,17 +100,27 @@ uint32_t blocks_after_setup = 0;
 // ---------------------------------------------------------------------------
 // The run time, as start-up leaves it.
 
-rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
-char error_file_nowhere[] = "/dev/null";
+rt::RoutineEntry empty_routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
+rt::RoutineEntry* routine_table = empty_routine_table;
+constexpr char error_file_nowhere[] = "/dev/null";
+void (*tidy_at_end)() = nullptr;
 
 // What a run leaves: its blocks, its open files, its console. Ending each
 // run with this keeps its mallocs and frees balanced, which is what tells
 // libFuzzer that a run leaked nothing.
 void tear_down() {
+    if (tidy_at_end != nullptr) tidy_at_end();
     release_every_block();
     for (int32_t n = 3; n < rt::file_table_size; ++n)
         if (rt::file_table[n].mode_bits != 0) std::fclose(rt::file_table[n].stream);
     rt::platform::free_console();
+}
+
+void storage_heap_rename(const char* name) {
+    char* block = static_cast<char*>(heap_allocate(uint32_t(std::strlen(name)) + 1));
+    std::strcpy(block, name);
+    heap_release(rt::error_file_name);
+    rt::error_file_name = block;
 }
 
 void set_up_afresh() {
@@ -129,9 +139,14 @@ void set_up_afresh() {
     rt::accumulated_length = rt::accumulated_spare = 0;
     rt::program_ending = false;
     rt::slice_target = rt::assign_slice_target = nullptr;
+    // The table of declared native routines lay in the last run's storage.
+    rt::c_routine_table = nullptr;
+    rt::c_routine_count = rt::c_routine_capacity = 0;
 
     rt::runtime_startup(routine_table, 1000);
-    rt::error_file_name = error_file_nowhere;  // its block goes with the others at the end of the run
+    // A heap block, as start-up makes it, so that the service that renames
+    // the error file can give it back.
+    storage_heap_rename(error_file_nowhere);
     blocks_after_setup = live_blocks;
 }
 
@@ -144,13 +159,18 @@ std::string expected_message;
 // The console must show the frame of the expected message and nothing else:
 // no target draws before its fatal error.
 void check_fatal_ending() {
-    ShadowScreen frame(80, 25);
+    // The screen as the run left it: its size, margin and wrapping, blank
+    // (what the targets do before a fatal error draws nothing).
+    const auto& model = rt::platform::console::model;
+    ShadowScreen frame(model.width, model.height);
+    frame.screen_columns = rt::screen_columns;
+    frame.wrap = rt::line_wrap != 0;
     frame.write("\nFatal run-time error:\n");
     frame.write(expected_message.c_str());
     frame.write("\n\n");
     frame.write("\n\nPress Enter...\n");
     std::string shown;
-    for (int32_t y = 0; y < rt::platform::console::model.height && y < 25; ++y) {
+    for (int32_t y = 0; y < model.height && y < 25; ++y) {
         std::string row;
         for (int32_t x = 0; x < rt::platform::console::model.width; ++x)
             row += char(rt::platform::console::cell(x, y).character);
@@ -168,7 +188,9 @@ void check_fatal_ending() {
 // which runs this first. A wrong ending aborts, so the replay sees a signal.
 bool in_run = false;
 void at_exit_of_run() {
-    if (in_run) check_fatal_ending();
+    if (!in_run) return;
+    check_fatal_ending();
+    if (tidy_at_end != nullptr) tidy_at_end();
 }
 #endif
 
@@ -184,6 +206,10 @@ void finding(const char* format, ...) {
     va_end(args);
     std::abort();
 }
+
+void use_routine_table(rt::RoutineEntry* table) { routine_table = table; }
+
+void at_end_of_run(void (*tidy)()) { tidy_at_end = tidy; }
 
 void expect_return() { fatal_expected = false; }
 

@@ -25,12 +25,24 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/lifecycle/startup.h"
+
 namespace fuzz {
 
 // Runs one input through body with the run time set up afresh: fresh
 // storage on the harness's heap, a fresh headless console, the file table as
 // start-up leaves it, and an error file that goes nowhere.
 int run(const uint8_t* data, size_t size, void (*body)(const uint8_t* data, size_t size));
+
+// The routine_table that start-up is given for every later run, in place of
+// the harness's empty one; for a target that makes call-backs. The table
+// must end with its routine_table_end entry and live as long as the process.
+void use_routine_table(rt::RoutineEntry* table);
+
+// A routine that run() calls when a run ends, normally or by a fatal error,
+// before it gives everything back: for what a target must put right
+// outside the run time (the current directory, say).
+void at_end_of_run(void (*tidy)());
 
 // The step about to run must return.
 void expect_return();

@@ -150,7 +150,8 @@ void compare(rt::Object x, const Value& v, const std::string& where) {
     }
 }
 
-// Visits each record reachable from x once, counting the references to it.
+}  // namespace
+
 void tally(rt::Object x, std::map<uintptr_t, int32_t>& references) {
     if (!rt::is_pointer(x)) return;
     uintptr_t address = rt::record_address(x);
@@ -177,8 +178,6 @@ void tally(rt::Object x, std::map<uintptr_t, int32_t>& references) {
         tally(block->elements[k], references);
     }
 }
-
-}  // namespace
 
 void SequenceProgram::check() const {
     std::map<uintptr_t, int32_t> references;

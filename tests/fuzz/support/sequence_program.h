@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "runtime/values/object.h"
@@ -72,6 +73,12 @@ private:
     bool common_step(char letter, Numbers& args);
     void check() const;
 };
+
+// Visits each record reachable from x once, counting in references the
+// references to it that x holds, and checks that each is sound: a count of
+// at least 1, and a sequence's terminator, front room, postfill and
+// capacity within its storage block. A finding otherwise.
+void tally(rt::Object x, std::map<uintptr_t, int32_t>& references);
 
 // A counted Object that has value v (an integer, a double or a sequence of
 // such, made afresh).
