@@ -25,7 +25,8 @@ void* with_prefix(void* base) {
     block[-1] = 0;
     return block;
 }
-void* base_of(void* block) { return static_cast<char*>(block) - prefix; }
+// The null block stays null, as free and realloc take it.
+void* base_of(void* block) { return block == nullptr ? nullptr : static_cast<char*>(block) - prefix; }
 // A size within the prefix of 4 GiB is refused, as the C library refuses
 // it, rather than wrapped around to a few bytes.
 constexpr uint32_t largest_size = UINT32_MAX - prefix;
