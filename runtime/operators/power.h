@@ -3,7 +3,8 @@
 // Small integer cases stay integers: 2 to 0 .. 29 by a shift, and exponents
 // 1 .. 4 of bases within -178 .. 178 by repeated multiplication (178^4 still
 // fits). Everything else, including every negative exponent and 2^30 and
-// above, is the math library's pow as a double. The cipher takes 2 to the
+// above, is a double: 2 to a normal exponent built from its bits (the exact
+// value pow gives), the rest the math library's pow. The cipher takes 2 to the
 // shift counts on every step, so that case is inline.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "operators/sample_values.h"
 #include "runtime/operators/dispatch.h"
@@ -188,6 +189,24 @@ TEST(Power, FollowsTheListedOrder) {
         {rt::op_power, 2.0, 0.0, 1.0},
         {rt::op_power, -8.0, -1.0, -0.125},
     });
+}
+
+// 2 to a normal exponent is built from its bits instead of pow; both ways
+// must agree to the bit, and below and above that span pow still answers.
+TEST(Power, TwoToAnyExponentMatchesTheMathLibrary) {
+    test::fresh_storage();
+    for (int32_t b = -1100; b <= 1100; ++b) {
+        rt::Object r = rt::op_handlers[rt::op_power].on_integers(2, b);
+        double expected = std::pow(2.0, double(b));
+        if (b >= 0 && b <= 29) {
+            EXPECT_TRUE(test::is(r, int(expected))) << b;
+        } else {
+            ASSERT_TRUE(rt::is_double(r)) << b;
+            double got = rt::double_value(r);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "2^" << b << ": " << got << " vs " << expected;
+        }
+        test::release(r);
+    }
 }
 
 TEST(DemoteIntegralDouble, DemotesOnlyIntegralValuesInRange) {
