@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,10 +40,10 @@
 
 #include <dirent.h>
 
-#include "platform/process.h"
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
+#include "support/scratch_folder.h"
 #include "support/sequence_program.h"
 #include "support/text_elements.h"
 
@@ -56,15 +55,6 @@ using fuzz::Element;
 
 std::string folder, start_directory;
 
-void remove_folder() {
-    if (folder.empty()) return;
-    if (chdir(start_directory.c_str()) != 0) return;
-    std::error_code ignored;
-    std::filesystem::permissions(folder + "/read-only.dat", std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(folder, ignored);
-    folder.clear();
-}
-
 void make_file(const std::string& name, size_t size) {
     std::FILE* f = std::fopen((folder + "/" + name).c_str(), "w");
     if (f == nullptr) fuzz::finding("cannot make the fixture file %s", name.c_str());
@@ -73,17 +63,7 @@ void make_file(const std::string& name, size_t size) {
 }
 
 void make_fixture() {
-    char here[PATH_MAX];
-    if (getcwd(here, sizeof here) == nullptr) fuzz::finding("no current directory");
-    start_directory = here;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/thrumble-fuzz-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) fuzz::finding("cannot make a folder for the fixture");
-    folder = name.data();
-    std::atexit(remove_folder);
-    rt::platform::at_process_exit(remove_folder);
+    folder = fuzz::make_scratch_folder(&start_directory);
     std::filesystem::create_directories(folder + "/folder/inner");
     make_file("alpha.txt", 10);
     make_file("beta", 0);

@@ -57,6 +57,7 @@
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
+#include "support/scratch_folder.h"
 #include "support/sequence_program.h"
 #include "support/text_elements.h"
 
@@ -203,14 +204,6 @@ std::string absolute(const std::string& name) {
     return error ? name : p.string();
 }
 
-void remove_folder() {
-    if (folder.empty()) return;
-    if (chdir(start_directory.c_str()) != 0) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    folder.clear();
-}
-
 void make_file(const std::string& name, uint32_t size) {
     std::FILE* f = std::fopen(name.c_str(), "w");
     if (f == nullptr) fuzz::finding("cannot make the fixture file %s", name.c_str());
@@ -219,17 +212,7 @@ void make_file(const std::string& name, uint32_t size) {
 }
 
 void make_folder() {
-    char here[PATH_MAX];
-    if (getcwd(here, sizeof here) == nullptr) fuzz::finding("no current directory");
-    start_directory = here;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/thrumble-fuzz-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) fuzz::finding("cannot make a folder for the fixture");
-    folder = absolute(name.data());
-    std::atexit(remove_folder);
-    rt::platform::at_process_exit(remove_folder);
+    folder = fuzz::make_scratch_folder(&start_directory);
     make_file(folder + "/data", data_size);
     make_file(folder + "/notes", notes_size);
     make_file(folder + "/out", 0);

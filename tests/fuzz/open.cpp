@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
+#include "support/scratch_folder.h"
 #include "support/text_elements.h"
 
 namespace {
@@ -53,24 +53,10 @@ std::vector<Element> elements_of(std::string_view text, bool path = false) {
 
 std::string folder;
 
-void remove_folder() {
-    if (folder.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    folder.clear();
-}
-
 // A fresh folder for each input, holding only the file "data".
 void fresh_folder() {
     if (folder.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/thrumble-fuzz-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) fuzz::finding("cannot make a folder for the names");
-        folder = name.data();
-        std::atexit(remove_folder);
-        rt::platform::at_process_exit(remove_folder);
+        folder = fuzz::make_scratch_folder();
     } else {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))

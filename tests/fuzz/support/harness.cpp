@@ -14,6 +14,7 @@
 #include "platform/console_model.h"
 #include "platform/process.h"
 #include "runtime/runtime.h"
+#include "support/scratch_folder.h"
 #include "support/shadow_screen.h"
 
 #ifdef THRUMBLE_SANITIZE
@@ -188,9 +189,11 @@ void check_fatal_ending() {
 // which runs this first. A wrong ending aborts, so the replay sees a signal.
 bool in_run = false;
 void at_exit_of_run() {
-    if (!in_run) return;
-    check_fatal_ending();
-    if (tidy_at_end != nullptr) tidy_at_end();
+    if (in_run) {
+        check_fatal_ending();
+        if (tidy_at_end != nullptr) tidy_at_end();
+    }
+    remove_scratch_folder();  // exit_process skips the atexit handlers
 }
 #endif
 
