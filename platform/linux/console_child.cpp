@@ -1,6 +1,6 @@
 // console_child.cpp - lending the console's terminal to a child process that
 // runs in the foreground, and taking it back afterwards.
-#include "platform/console_terminal.h"
+#include "platform/linux/console_terminal.h"
 
 namespace rt::platform {
 

@@ -25,9 +25,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/console_backend.h"
-#include "platform/console_keys.h"
-#include "platform/console_model.h"
+#include "platform/linux/console_backend.h"
+#include "platform/linux/console_keys.h"
+#include "platform/linux/console_model.h"
 
 namespace rt::platform::console {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console_backend.h"
-#include "platform/console_model.h"
+#include "platform/linux/console_backend.h"
+#include "platform/linux/console_model.h"
 #include "platform/process.h"
 
 namespace rt::platform {

@@ -1,5 +1,5 @@
 // console_keys.cpp - decoding key bytes, and the code page 437 glyphs.
-#include "platform/console_keys.h"
+#include "platform/linux/console_keys.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // console_model.cpp - cells, clipping, scrolling and the input queue.
-#include "platform/console_model.h"
+#include "platform/linux/console_model.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/console_terminal.h"
+#include "platform/linux/console_terminal.h"
 
 namespace rt::platform::console {
 

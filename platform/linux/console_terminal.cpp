@@ -8,7 +8,7 @@
 // that follows the cursor, as a console window does (console_host.h tells
 // how the two sizes meet). Line wrap is off while the console is shown, so
 // that a cell in the last column never scrolls the terminal.
-#include "platform/console_terminal.h"
+#include "platform/linux/console_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,7 +19,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/console_backend.h"
+#include "platform/linux/console_backend.h"
 
 namespace rt::platform::console {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_keys.h"
+#include "platform/linux/console_keys.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console_model.h"
+#include "platform/linux/console_model.h"
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/shadow_screen.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console_keys.h"
+#include "platform/linux/console_keys.h"
 #include "support/harness.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/console_host.h"
-#include "platform/console_model.h"
+#include "platform/linux/console_model.h"
 #include "platform/process.h"
 #include "runtime/runtime.h"
 #include "support/scratch_folder.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/console_model.h"
+#include "platform/linux/console_model.h"
 
 namespace fuzz {
 

@@ -8,8 +8,8 @@
 #include <termios.h>
 
 #include "platform/console_host.h"
-#include "platform/console_keys.h"
-#include "platform/console_model.h"
+#include "platform/linux/console_keys.h"
+#include "platform/linux/console_model.h"
 
 namespace rt::platform::console {
 
