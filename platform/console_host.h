@@ -1,5 +1,9 @@
-// console_host.h - the console calls that the run time's console layer makes,
-// standing in for the Win32 console API.
+// console_host.h - the console calls that the run time's console layer makes.
+//
+// On Windows each call is the Win32 console call of the same name, made with
+// the arguments given (platform/windows/console.cpp), and the console is the
+// system's; the notes on the terminal below do not apply there. On Linux
+// the calls stand in for that API (platform/linux):
 //
 // The console is one screen buffer kept as a model in memory (cells of one
 // character byte and one attribute word, the cursor, the current attribute,
@@ -11,9 +15,10 @@
 // text drawn also written as plain UTF-8 lines to standard error, and no
 // keys.
 //
-// Each call returns false where its Win32 counterpart would fail: no
-// console, a handle that is not a console handle (a redirected standard
-// handle), or coordinates outside the buffer. Coordinates count from 0.
+// Each call returns false where the Win32 call fails: no console (on
+// Windows also one that cannot be shown, as under Wine without a display),
+// a handle that is not a console handle (a redirected standard handle), or
+// coordinates outside the buffer. Coordinates count from 0.
 #pragma once
 
 #include <cstdint>
@@ -200,6 +205,9 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info);
 // console_cell_limit cells.
 constexpr int32_t console_cell_limit = 65536;
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
+
+// The calls from here on serve the Linux console's terminal and headless
+// text; on Windows, where the console is the system's, they do nothing.
 
 // The headless console calls flush before it writes to standard error, so
 // that what the program wrote earlier to the buffer of standard output gets

@@ -26,6 +26,11 @@ void* module_base();
 // as a 32-bit count that wraps like the system's tick counter.
 int32_t tick_count();
 
+// Suspends the process for at least milliseconds of real time, the whole
+// time even when a signal interrupts the wait (Linux: nanosleep; Windows:
+// Sleep).
+void sleep_milliseconds(uint64_t milliseconds);
+
 // Stands in for ExitProcess: flushes every standard-library stream, runs the
 // exit hooks (the console host restores the terminal in one), and ends the
 // process with code. Nothing is freed or closed.

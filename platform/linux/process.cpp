@@ -1,6 +1,7 @@
 // process.cpp - executable path, module base, tick counter and exit.
 #include "platform/process.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,12 @@ int exit_hook_count = 0;
 
 int32_t tick_count() {
     return int32_t(uint32_t(uint64_t(monotonic_milliseconds() - process_start)));
+}
+
+void sleep_milliseconds(uint64_t milliseconds) {
+    timespec rest = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    }
 }
 
 void at_process_exit(void (*hook)()) {

@@ -1,14 +1,10 @@
 // host_services.cpp - local_date, system, system_exec and getenv.
 #include "runtime/lifecycle/host_services.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/child_process.h"
 #include "platform/console_host.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
@@ -63,26 +59,12 @@ void before_child() {
 
 void after_child() { platform::reclaim_console_terminal(); }
 
-int32_t exit_status(int status) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
-}
-
-// Starts words[0], found along PATH, with words as its arguments and the
-// program's environment, and waits for it: its exit status, or -1 when it
-// could not be started.
+// Starts words[0], found along the search path, with words as its
+// arguments, and waits for it: its exit status, or -1 when it could not be
+// started.
 int32_t run_program(char** words) {
     before_child();
-    pid_t child;
-    int32_t result = -1;
-    if (posix_spawnp(&child, words[0], nullptr, nullptr, words, environ) == 0) {
-        int status;
-        pid_t ended;
-        while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-        }
-        if (ended == child) result = exit_status(status);
-    }
+    int32_t result = platform::run_program(words);
     after_child();
     return result;
 }

@@ -47,31 +47,18 @@ struct EntryTime {
     int32_t year, month, day, hour, minute, second;
 };
 
-EntryTime entry_time(time_t when) {
+EntryTime entry_time(const platform::FoundFile& found) {
+#ifdef THRUMBLE_SECOND_BUILD
     tm local;
-    if (localtime_r(&when, &local) == nullptr) {
+    if (localtime_r(&found.last_write, &local) == nullptr) {
         std::memset(&local, 0, sizeof local);
         local.tm_year = 80;
         local.tm_mday = 1;
     }
-#ifdef THRUMBLE_SECOND_BUILD
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 #else
-    // Through the packed DOS words, which hold seconds in units of two and
-    // years 1980 to 2107; a time outside those years is given as the
-    // nearest one they hold instead of a wrapped year.
-    uint32_t date, clock;
-    int32_t year = local.tm_year + 1900;
-    if (year < 1980) {
-        date = (1u << 5) | 1u;
-        clock = 0;
-    } else if (year > 2107) {
-        date = (127u << 9) | (12u << 5) | 31u;
-        clock = (23u << 11) | (59u << 5) | 29u;
-    } else {
-        date = (uint32_t(year - 1980) << 9) | (uint32_t(local.tm_mon + 1) << 5) | uint32_t(local.tm_mday);
-        clock = (uint32_t(local.tm_hour) << 11) | (uint32_t(local.tm_min) << 5) | uint32_t(local.tm_sec / 2);
-    }
+    // Through the packed DOS words, which hold seconds in units of two.
+    uint32_t date = found.dos_date, clock = found.dos_time;
     return {int32_t(1980 + (date >> 9)), int32_t((date >> 5) & 15), int32_t(date & 31),
             int32_t(clock >> 11),        int32_t((clock >> 5) & 63), int32_t((clock & 31) * 2)};
 #endif
@@ -87,7 +74,7 @@ Object directory_entry(const platform::FoundFile& found) {
         if (found.attributes & a.bit) append_element(&letters, letters, a.letter);
     e[1] = letters;
     e[2] = offset_to_atom(found.size);
-    EntryTime t = entry_time(found.last_write);
+    EntryTime t = entry_time(found);
     e[3] = t.year;
     e[4] = t.month;
     e[5] = t.day;

@@ -1,11 +1,9 @@
 // file_services.cpp - seek, where, flush and byte-range locks.
 #include "runtime/machine/file_services.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "platform/file_locks.h"
 #include "runtime/io/file_table.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/file_offsets.h"
@@ -75,29 +73,9 @@ ByteRange byte_range(Object range, const char* message) {
     }
 }
 
-#ifndef THRUMBLE_SECOND_BUILD
-// Asks for a lock of type (F_RDLCK, F_WRLCK or F_UNLCK) on the range,
-// without waiting. The lock belongs to the open file, not to the process,
-// so that another open of the same file is refused too. The length is
-// counted in 32 bits: {0, 4294967295} wraps to 0, which reaches to the end
-// of the file however far it grows.
-bool set_range_lock(FILE* stream, ByteRange range, short type) {
-    struct flock request = {};
-    request.l_type = type;
-    request.l_whence = SEEK_SET;
-    request.l_start = off_t(range.first);
-    request.l_len = off_t(uint32_t(range.last - range.first + 1));
-    request.l_pid = 0;
-    return fcntl(fileno(stream), F_OFD_SETLK, &request) == 0;
-}
-
-// Exclusive, unless the file is open only for reading, where the system
-// grants shared locks alone.
-short lock_type_for(FILE* stream) {
-    int flags = fcntl(fileno(stream), F_GETFL);
-    return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? short(F_RDLCK) : short(F_WRLCK);
-}
-#endif
+// The range's length in 32 bits: {0, 4294967295} wraps to 0, which the
+// platform takes as up to the end of the file however far it grows.
+[[maybe_unused]] uint32_t range_length(ByteRange range) { return range.last - range.first + 1; }
 
 }  // namespace
 
@@ -110,7 +88,7 @@ Object lock_file(Object argument) {
     (void)stream;
     return 1;
 #else
-    return set_range_lock(stream, range, lock_type_for(stream)) ? 1 : 0;
+    return platform::lock_byte_range(stream, range.first, range_length(range)) ? 1 : 0;
 #endif
 }
 
@@ -122,7 +100,7 @@ Object unlock_file(Object argument) {
     (void)stream;
     (void)range;
 #else
-    if (range.first <= range.last) set_range_lock(stream, range, F_UNLCK);
+    if (range.first <= range.last) platform::unlock_byte_range(stream, range.first, range_length(range));
 #endif
     return 1;
 }

@@ -1,12 +1,11 @@
 // small_services.cpp - the small machine services.
 #include "runtime/machine/small_services.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 #include <unistd.h>
 
+#include "platform/process.h"
 #include "runtime/console/console.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
@@ -65,11 +64,8 @@ Object sleep_seconds(Object argument) {
     // The second build hands the count to the C library's own sleep routine.
     ::sleep(unsigned(seconds));
 #else
-    // The platform sleep of count x 1000 milliseconds, whole even when a
-    // signal interrupts it.
-    timespec rest = {time_t(seconds), 0};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-    }
+    // The platform sleep of count x 1000 milliseconds.
+    platform::sleep_milliseconds(uint64_t(seconds) * 1000);
 #endif
     return 1;
 }
