@@ -1,10 +1,12 @@
 // entry.cpp - the translated program's entry.
 //
-// main stands in for the system's start-up code of a Win32 program: it hands
-// the module instance and the program's arguments to the program entry,
-// which never returns. The arguments arrive already split, so they go into
-// the argument vector as they are: a joined text could not give back an
-// argument that holds a double quote.
+// The system enters the program through its own entry (WinMain on Windows,
+// main on Linux, platform/system_entry.h), which hands the module instance
+// and the command line to the program entry, which never returns. The
+// command line is split into the argument vector: on Windows its text with
+// double-quote grouping; on Linux the arguments arrive already split and
+// go into the vector as they are, since a joined text could not give back
+// an argument that holds a double quote.
 #include "benchmark/driver.h"
 #include "benchmark/literals.h"
 #include "runtime/runtime.h"
@@ -16,9 +18,9 @@ rt::RoutineEntry routine_table[] = {
     {"", nullptr, 0, rt::routine_table_end, 0},
 };
 
-[[noreturn]] void program_entry(void* instance, int argc, char** argv) {
+[[noreturn]] void program_entry(void* instance, const rt::platform::CommandLine& command_line) {
     int32_t count = 1;
-    char** vector = rt::command_line_arguments(argc, argv, count);
+    char** vector = rt::program_arguments(command_line, count);
     rt::module_instance = instance;
     rt::runtime_startup(routine_table, 1000);
     program::build_literal_table();
@@ -28,6 +30,4 @@ rt::RoutineEntry routine_table[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    program_entry(rt::platform::module_base(), argc, argv);
-}
+THRUMBLE_SYSTEM_ENTRY(program_entry)

@@ -2,11 +2,11 @@
 # the run time relies on, the DLLs a build needs beside its programs, and
 # Wine as the way CTest runs them.
 
-# printf and its kin formatted by MinGW-w64's C99 code rather than
-# msvcrt.dll's, as libstdc++ asks for anyway (two-digit exponents, %lld),
-# whatever header comes first; and the C library's localtime_r, which the
-# run time uses on both systems.
-add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+# The C library as the run time uses it on both systems: printf and its
+# kin formatted by MinGW-w64's C99 code rather than msvcrt.dll's, as
+# libstdc++ asks for anyway (two-digit exponents, %lld), whatever header
+# comes first; localtime_r; and getc_unlocked under msvcrt's name.
+add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 _POSIX_THREAD_SAFE_FUNCTIONS=200112L getc_unlocked=_getc_nolock)
 
 # The second build links the shared C++ run time, whose DLLs every program
 # needs beside it (or on Wine's path).

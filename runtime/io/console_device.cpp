@@ -1,11 +1,13 @@
 // console_device.cpp - the device "con". A Win32 program that opens "con"
-// gets the console window of its process; here the same is a stream of the
-// C library whose reads and writes are handed to the console layer, so
-// that what it draws stays in step with everything else on the screen.
+// gets the console window of its process; where the platform has no such
+// device (platform/console_device.h) the stream's reads and writes are
+// handed to the console layer here, so that what it draws stays in step
+// with everything else on the screen.
 #include "runtime/io/console_device.h"
 
 #include <cstring>
 
+#include "platform/console_device.h"
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 // Hands the bytes to console_write in zero-terminated runs. A zero byte
 // cannot travel in such a text and is left out.
-ssize_t write_console_device(void*, const char* bytes, size_t size) {
+size_t write_console_device(const char* bytes, size_t size) {
     char run[256];
     size_t i = 0;
     while (i < size) {
@@ -27,12 +29,12 @@ ssize_t write_console_device(void*, const char* bytes, size_t size) {
         run[n] = '\0';
         console_write(run);
     }
-    return ssize_t(size);
+    return size;
 }
 
 // Gives the characters of the line being typed up to and including its line
 // feed, never more, so that nothing of the next line is taken early.
-ssize_t read_console_device(void*, char* bytes, size_t size) {
+size_t read_console_device(char* bytes, size_t size) {
     size_t n = 0;
     while (n < size) {
         int32_t c = read_console_char();
@@ -43,21 +45,14 @@ ssize_t read_console_device(void*, char* bytes, size_t size) {
             break;
         }
     }
-    return ssize_t(n);
+    return n;
 }
 
 }  // namespace
 
 FILE* open_console_device(uint32_t mode_bits) {
-    cookie_io_functions_t functions{};
-    if (mode_bits & file_reading) functions.read = read_console_device;
-    if (mode_bits & file_writing) functions.write = write_console_device;
     const char* mode = mode_bits == (file_reading | file_writing) ? "r+" : (mode_bits & file_writing) ? "w" : "r";
-    FILE* stream = fopencookie(nullptr, mode, functions);
-    // Unbuffered: text written to "con" shows at once, in order with the
-    // other console output, and a read takes one character at a time.
-    if (stream != nullptr) std::setvbuf(stream, nullptr, _IONBF, 0);
-    return stream;
+    return platform::open_console_device(mode, {write_console_device, read_console_device});
 }
 
 }  // namespace rt

@@ -78,6 +78,11 @@ char** command_line_arguments(int argc, char** argv, int32_t& count) {
     return vector;
 }
 
+char** program_arguments(const platform::CommandLine& command_line, int32_t& count) {
+    if (command_line.text != nullptr) return split_command_line(command_line.text, count);
+    return command_line_arguments(command_line.argc, command_line.argv, count);
+}
+
 void store_arguments(int32_t argc, char** argv) {
     argument_count = argc + 1;
     argument_vector = static_cast<char**>(storage_alloc(4 * uint32_t(argc + 1)));

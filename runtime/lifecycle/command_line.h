@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/system_entry.h"
 #include "runtime/values/object.h"
 
 namespace rt {
@@ -26,6 +27,11 @@ char** split_command_line(char* text, int32_t& count);
 // included, so that no joined text has to be split again. count is as for
 // split_command_line. The vector comes from the heap; the texts are argv's.
 char** command_line_arguments(int argc, char** argv, int32_t& count);
+
+// The argument vector of the program entry, from the command line that the
+// system handed over: split_command_line of the text on Windows,
+// command_line_arguments of the arguments on Linux. count is as for both.
+char** program_arguments(const platform::CommandLine& command_line, int32_t& count);
 
 // The arguments kept for the program: the executable's path in entries 0
 // and 1, then the arguments. The texts are not copied.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/code_memory.h"
+#include "platform/target.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
@@ -33,6 +34,7 @@ constexpr uint32_t callback_entry_limit = 48;
 //     push $routine
 //     call *dispatch_pointer
 //     mov %ebp,%esp; pop %ebp; ret  the caller removes its arguments
+//                                   (Windows: ret $4*count, the entry does)
 uint32_t write_callback_entry(uint8_t* code, int32_t routine, int32_t count) {
     uint8_t* at = code;
     auto put = [&at](std::initializer_list<uint8_t> bytes) {
@@ -49,7 +51,13 @@ uint32_t write_callback_entry(uint8_t* code, int32_t routine, int32_t count) {
     put_word(uint32_t(routine));
     put({0xFF, 0x15});
     put_word(uint32_t(uintptr_t(&dispatch_pointer)));
-    put({0x89, 0xEC, 0x5D, 0xC3});
+    put({0x89, 0xEC, 0x5D});
+    if (platform::callbacks_pop_their_arguments && count > 0) {
+        uint16_t bytes = uint16_t(4 * count);
+        put({0xC2, uint8_t(bytes), uint8_t(bytes >> 8)});
+    } else {
+        put({0xC3});
+    }
     return uint32_t(at - code);
 }
 

@@ -5,8 +5,9 @@
 // Each entry is a few instructions in the run time's code area
 // (platform/code_memory.h) that call callback_dispatch with the routine's
 // number, the entry's own arguments and zeros up to eight. Entries use the
-// caller-pops convention of native code on Linux (cdecl), and so do the
-// routine_table entries that callback_dispatch calls: the register
+// convention of native code calling back: caller-pops on Linux (cdecl),
+// callee-pops on Windows (stdcall, platform/target.h). The routine_table
+// entries that callback_dispatch calls take cdecl stack words: the register
 // convention of the benchmark's own routines never reaches either.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/target.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/machine.h"
@@ -26,7 +27,7 @@ void prepare_native_call() { default_float_control = read_float_control(); }
 
 }  // namespace rt
 
-#ifdef THRUMBLE_SECOND_BUILD
+#if !THRUMBLE_NATIVE_CALLS
 
 namespace rt {
 

@@ -60,10 +60,14 @@ inline int32_t truncate_to_int32(double d) {
 
 // A boxed 64-bit double. While it sits on the double_free_list its first
 // word holds the address of the next free record instead of the value.
+// Packed to 4 bytes: the i386 System V ABI lays it out so by itself, while
+// the Windows ABI would align the double to 8 and pad the record to 16.
+#pragma pack(push, 4)
 struct BoxedDouble {
     double value;   // the number
     int32_t count;  // references to this record; the third word, as in SequenceBlock
 };
+#pragma pack(pop)
 static_assert(sizeof(BoxedDouble) == 12, "a BoxedDouble is a 12-byte storage request");
 static_assert(offsetof(BoxedDouble, count) == 8, "the count is the third word of every record");
 
