@@ -25,6 +25,9 @@ if(CMAKE_CROSSCOMPILING AND THRUMBLE_TESTS)
   # The programs run in a console that no window shows (tests/wine/run.in),
   # with this build's own Wine prefix.
   add_executable(headless_console ${PROJECT_SOURCE_DIR}/tests/wine/headless_console.cpp)
+  # It starts before anything can set Wine's path for the DLLs of the C++
+  # run time, so it carries its own.
+  target_link_options(headless_console PRIVATE -static)
   set(THRUMBLE_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine/prefix)
   set(THRUMBLE_HEADLESS_CONSOLE ${PROJECT_BINARY_DIR}/headless_console.exe)
   # The C++ run time's DLLs are found on Wine's path, by the name that

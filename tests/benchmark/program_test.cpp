@@ -51,7 +51,7 @@ TEST(Benchmark, WithoutATerminalTheReportGoesToStandardOutput) {
 }
 
 TEST(Benchmark, InATerminalItEchoesTheAnswerAndLeavesTheTerminalAsItWas) {
-    if (test::TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)";
+    if (test::TmuxTerminal::program().empty()) GTEST_SKIP() << test::TmuxTerminal::unavailable();
     test::TempDir dir;
     test::TmuxTerminal terminal(test::run_keeping_mode(test::thrumble_executable()), 80, 24, dir.path());
     ASSERT_TRUE(terminal.wait_for("Any key to exit")) << testing::PrintToString(terminal.screen());

@@ -20,7 +20,7 @@ namespace {
 using test::TmuxTerminal;
 
 #define REQUIRE_TMUX()                                                                     \
-    if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)"
+    if (TmuxTerminal::program().empty()) GTEST_SKIP() << test::TmuxTerminal::unavailable()
 
 std::string program(const std::string& mode, const std::string& before = "") {
     return test::run_keeping_mode(test::test_program("console_control") + " " + mode, before);

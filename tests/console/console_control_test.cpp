@@ -227,13 +227,13 @@ protected:
         test::fresh_storage();
         test::fresh_console();
     }
-    void TearDown() override { rt::platform::free_console(); }
+    void TearDown() override { test::give_up_console(); }
 };
 
 TEST_F(ConsoleControlErrors, MoveCursorKeepsToTheScreenAsLastConfigured) {
     // A taller buffer does not widen the bounds.
     rt::ensure_console();
-    ASSERT_TRUE(rt::platform::set_console_screen_buffer_size(rt::output_handle, {80, 50}));
+    ASSERT_TRUE(test::set_buffer_size(rt::output_handle, 80, 50));
     struct Case {
         int32_t line, column;
     } off[] = {{26, 1}, {0, 5}, {1, 81}, {25, 0}, {-1, -1}};

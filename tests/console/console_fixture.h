@@ -9,13 +9,15 @@
 
 #include "platform/console_host.h"
 #include "runtime/console/console.h"
+#include "support/test_console.h"
 
 namespace test {
 
 // Each test starts with the console state of start-up and no console; the
-// first drawing makes a headless one (80 by 25). Standard error, where the
-// headless console writes what it draws, is captured: mirrored() gives it
-// up to the end of the console.
+// first drawing makes a headless one (80 by 25; on Windows the test's own,
+// put back as new, test_console.h). Standard error, where the headless
+// console writes what it draws, is captured: mirrored() gives it up to the
+// end of the console.
 class ConsoleTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -23,12 +25,12 @@ protected:
         reset();
     }
     void TearDown() override {
-        rt::platform::free_console();
+        test::give_up_console();
         if (!captured_) testing::internal::GetCapturedStderr();
     }
 
     static void reset() {
-        rt::platform::free_console();
+        test::give_up_console();
         rt::console_created = false;
         rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
         rt::stdout_is_console = rt::stdin_is_console = false;
@@ -38,12 +40,12 @@ protected:
     // Makes the console with a buffer of columns by lines.
     static void make_console(int32_t columns = 80, int32_t lines = 25) {
         rt::ensure_console();
-        ASSERT_TRUE(rt::platform::set_console_screen_buffer_size(rt::output_handle, {columns, lines}));
+        ASSERT_TRUE(test::set_buffer_size(rt::output_handle, columns, lines));
     }
 
     // Standard error from the start of the test to the end of the console.
     std::string mirrored() {
-        rt::platform::free_console();
+        test::give_up_console();
         captured_ = true;
         return testing::internal::GetCapturedStderr();
     }

@@ -1,12 +1,15 @@
 // The console host's screen-buffer calls on the headless model: moving
 // rectangles with a clip, fills that run on over lines, clipped cell
-// writes, resizing, handles and modes.
+// writes, resizing, handles and modes. The Windows builds run the same
+// cases on the system's console, which the model follows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/console_host.h"
+#include "platform/target.h"
+#include "support/test_console.h"
 
 namespace {
 
@@ -16,18 +19,18 @@ class ConsoleHost : public testing::Test {
 protected:
     void SetUp() override {
         testing::internal::CaptureStderr();
-        free_console();
-        ASSERT_TRUE(alloc_console());
+        test::give_up_console();
+        if (!rt::platform::windows) ASSERT_TRUE(alloc_console());
         out = open_console_file("CONOUT$");
     }
     void TearDown() override {
-        free_console();
+        test::give_up_console();
         testing::internal::GetCapturedStderr();
     }
 
     // A width by height buffer whose line y is filled with the letter 'a' + y.
     void lettered(int32_t width, int32_t height) {
-        ASSERT_TRUE(set_console_screen_buffer_size(out, {width, height}));
+        ASSERT_TRUE(test::set_buffer_size(out, width, height));
         for (int32_t y = 0; y < height; ++y) {
             uint32_t n;
             ASSERT_TRUE(fill_console_output_character(out, uint8_t('a' + y), uint32_t(width), {0, y}, &n));
@@ -114,20 +117,27 @@ TEST_F(ConsoleHost, CellWritesAreCutToTheBufferAndTheArray) {
 TEST_F(ConsoleHost, ResizingKeepsWhatFitsAndRefusesImpossibleSizes) {
     lettered(4, 3);
     ASSERT_TRUE(set_console_cursor_position(out, {3, 2}));
-    ASSERT_TRUE(set_console_screen_buffer_size(out, {6, 2}));
+    ASSERT_TRUE(test::set_buffer_size(out, 6, 2));
     EXPECT_EQ(lines(), (std::vector<std::string>{"aaaa  ", "bbbb  "}));
-    ASSERT_TRUE(set_console_screen_buffer_size(out, {2, 3}));
+    ASSERT_TRUE(test::set_buffer_size(out, 2, 3));
     EXPECT_EQ(lines(), (std::vector<std::string>{"aa", "bb", "  "}));
     ScreenBufferInfo info;
     ASSERT_TRUE(get_console_screen_buffer_info(out, &info));
     EXPECT_EQ(info.cursor_position.x, 1);  // moved inside
     EXPECT_EQ(info.cursor_position.y, 1);
-    for (Coord size : {Coord{0, 25}, Coord{80, 0}, Coord{1025, 10}, Coord{80, 820}})
+    for (Coord size : {Coord{0, 25}, Coord{80, 0}})
+        EXPECT_FALSE(set_console_screen_buffer_size(out, size)) << size.x << " by " << size.y;
+    // The model's own limits; the system's console has others.
+    if (rt::platform::windows) return;
+    for (Coord size : {Coord{1025, 10}, Coord{80, 820}})
         EXPECT_FALSE(set_console_screen_buffer_size(out, size)) << size.x << " by " << size.y;
     EXPECT_TRUE(set_console_screen_buffer_size(out, {80, 819}));
 }
 
 TEST_F(ConsoleHost, HandlesOfAConsoleGivenUpStopWorking) {
+    if (rt::platform::windows)
+        GTEST_SKIP() << "a console given up is not made again in the tests' process: without a display Wine "
+                        "cannot show a new one (the tests of the program's own consoles run in a child)";
     // Headless, the standard handles are streams.
     ConsoleHandle stdout_handle = get_std_handle(StandardHandle::output);
     ScreenBufferInfo info;

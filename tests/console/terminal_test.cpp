@@ -19,7 +19,7 @@ namespace {
 using test::TmuxTerminal;
 
 #define REQUIRE_TMUX()                                                                     \
-    if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)"
+    if (TmuxTerminal::program().empty()) GTEST_SKIP() << test::TmuxTerminal::unavailable()
 
 // A shell line that runs the demo with mode in the terminal.
 std::string demo(const std::string& mode, const std::string& before = "", const std::string& after = "") {

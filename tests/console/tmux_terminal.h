@@ -12,8 +12,11 @@ namespace test {
 
 class TmuxTerminal {
 public:
-    // The tmux program, "" when it is not installed.
+    // The tmux program, "" when there is none to drive: it is not
+    // installed, or this is a Windows build.
     static std::string program();
+    // Why program() is "", for the tests that skip.
+    static std::string unavailable();
 
     // Runs command (a shell command line) in a terminal of columns by lines
     // whose working directory is cwd.

@@ -25,6 +25,8 @@ std::string TmuxTerminal::program() {
     return "";
 }
 
+std::string TmuxTerminal::unavailable() { return "tmux is not installed (scripts/setup installs it)"; }
+
 namespace {
 int session_number = 0;
 }

@@ -4,8 +4,13 @@
 // messages that printf and open may raise. Under AddressSanitizer an
 // overrun ends the child with another code and fails the case.
 #include <gtest/gtest.h>
+
+#include "platform/target.h"
+
+#if !THRUMBLE_WINDOWS
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <random>
@@ -30,7 +35,12 @@ struct Outcome {
     std::string err;  // standard error
 };
 
-// Runs body in a forked child and collects how it ended.
+// Runs body in a forked child and collects how it ended. Windows has no
+// fork, and a process per case under Wine would take minutes, so the cases
+// that need one run on Linux only.
+#if THRUMBLE_WINDOWS
+constexpr const char* no_fork = "one process per case: there is no fork on Windows";
+#else
 template <typename Body>
 Outcome in_child(Body body) {
     int err_pipe[2];
@@ -57,6 +67,7 @@ Outcome in_child(Body body) {
     outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return outcome;
 }
+#endif
 
 // Whether the child ended well: normally, or by one of the allowed fatal errors.
 ::testing::AssertionResult acceptable(const Outcome& outcome, const std::vector<std::regex>& allowed) {
@@ -188,6 +199,9 @@ const std::vector<std::regex>& printf_messages() {
 }
 
 TEST(PrintfFuzz, RandomFormatsAndValues) {
+#if THRUMBLE_WINDOWS
+    GTEST_SKIP() << no_fork;
+#else
     test::fresh_files();
     Generator g(20261101);
     for (int i = 0; i < 3000; ++i) {
@@ -200,9 +214,13 @@ TEST(PrintfFuzz, RandomFormatsAndValues) {
         });
         ASSERT_TRUE(acceptable(outcome, printf_messages())) << "case " << i << ": format \"" << shown(text) << "\"";
     }
+#endif
 }
 
 TEST(OpenFuzz, RandomModeTextsAndNames) {
+#if THRUMBLE_WINDOWS
+    GTEST_SKIP() << no_fork;
+#else
     test::fresh_files();
     test::TempDir dir;
     const std::vector<std::regex> messages = {
@@ -232,6 +250,7 @@ TEST(OpenFuzz, RandomModeTextsAndNames) {
             EXPECT_EQ(outcome.code, is_valid ? 0 : 1) << "mode \"" << shown(mode) << "\"";
         }
     }
+#endif
 }
 
 TEST(ReadLineFuzz, RandomContentsSplitIntoTheirLines) {

@@ -12,6 +12,7 @@
 #include "runtime/io/file_table.h"
 #include "runtime/values/object.h"
 #include "support/process.h"
+#include "support/test_console.h"
 #include "support/test_heap.h"
 
 namespace test {
@@ -26,9 +27,10 @@ inline void fresh_files() {
 }
 
 // No console, as at start-up: the next output makes a fresh headless one,
-// which writes to the standard error of that moment.
+// which writes to the standard error of that moment (on Windows the test's
+// own console, put back as new).
 inline void fresh_console() {
-    rt::platform::free_console();
+    give_up_console();
     rt::console_created = false;
     rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
     rt::stdout_is_console = rt::stdin_is_console = false;

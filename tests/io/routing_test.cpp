@@ -70,7 +70,7 @@ TEST(Routing, NothingWrittenIsLostAtAnExitOrAFatalError) {
 }
 
 #define REQUIRE_TMUX()                                                                     \
-    if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)"
+    if (TmuxTerminal::program().empty()) GTEST_SKIP() << test::TmuxTerminal::unavailable()
 
 TEST(TerminalRouting, FileOneIsDrawnAndFileZeroReadsATypedLine) {
     REQUIRE_TMUX();

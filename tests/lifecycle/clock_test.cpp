@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 
+#include "platform/process.h"
 #include "runtime/lifecycle/clock.h"
 
 namespace {
@@ -13,8 +13,7 @@ TEST(ElapsedSeconds, CountsWholeMillisecondsFromTheStart) {
     double first = rt::elapsed_seconds();
     EXPECT_GE(first, 0.0);
     EXPECT_LT(first, 60.0);
-    timespec pause = {0, 30 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    rt::platform::sleep_milliseconds(30);
     double second = rt::elapsed_seconds();
     EXPECT_GE(second - first, 0.029);
     for (double reading : {first, second}) {

@@ -12,6 +12,7 @@
 #include "io/io_fixture.h"
 #include "runtime/console/console.h"
 #include "runtime/lifecycle/host_services.h"
+#include "support/environment.h"
 #include "support/fatal.h"
 
 namespace {
@@ -25,33 +26,7 @@ std::vector<Object> elements(Object s) {
     return std::vector<Object>(e, e + rt::sequence_length(s));
 }
 
-// Sets an environment variable for the scope of a test.
-class Environment {
-public:
-    Environment(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-        tzset();
-    }
-    ~Environment() {
-        if (had_) {
-            setenv(name_.c_str(), old_.c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-        tzset();
-    }
-
-private:
-    std::string name_, old_;
-    bool had_;
-};
+using Environment = test::ScopedEnvironment;
 
 TEST(LocalDate, BreaksDownInTheLocalZone) {
     test::fresh_files();

@@ -22,7 +22,7 @@ void expect_child_had_a_line_mode_terminal(const test::TempDir& dir) {
 }
 
 TEST(HostTerminal, AChildHasTheTerminalUntilItEnds) {
-    if (TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)";
+    if (TmuxTerminal::program().empty()) GTEST_SKIP() << test::TmuxTerminal::unavailable();
     struct Case {
         const char* form;
         const char* command;

@@ -16,6 +16,7 @@
 #include "io/io_fixture.h"
 #include "runtime/machine/directory.h"
 #include "runtime/machine/machine.h"
+#include "support/environment.h"
 #include "support/fatal.h"
 
 namespace {
@@ -190,25 +191,10 @@ TEST_F(Tree, ArgumentsThatAreNoNames) {
 // Runs with the time zone set to zone, then puts the old one back.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (had_) {
-            setenv("TZ", old_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    explicit TimeZone(const char* zone) : zone_("TZ", zone) {}
 
 private:
-    bool had_;
-    std::string old_;
+    test::ScopedEnvironment zone_;
 };
 
 void set_last_write(const std::string& path, time_t when) {

@@ -107,12 +107,6 @@ void fresh_native() {
     answer = 0;
 }
 
-Object seq(std::initializer_list<Object> items) {
-    rt::SequenceBlock* block = rt::new_sequence(int32_t(items.size()));
-    int32_t k = 0;
-    for (Object item : items) block->elements[k++] = item;
-    return rt::sequence_object(block);
-}
 
 Object open_library(const std::string& name) {
     Object text = str(name);

@@ -15,15 +15,13 @@
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/machine.h"
 #include "runtime/values/object.h"
+#include "sequences/sequence_fixture.h"
 
 namespace test {
 
 // Fresh storage and holders, an empty table of declared routines, and the
 // call-back routine table below, as start-up would leave them.
 void fresh_native();
-
-// A new sequence of items; it takes over one reference of each.
-rt::Object seq(std::initializer_list<rt::Object> items);
 
 // open_dll of name: the handle as an atom, 0 when it cannot be loaded.
 rt::Object open_library(const std::string& name);

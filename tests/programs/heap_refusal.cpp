@@ -12,12 +12,12 @@
 // ends, its last output on standard output is "heap calls: K, S in
 // start-up", K being the allocations and resizes it asked of the heap and S
 // those made by the end of runtime_startup.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -25,6 +25,7 @@
 #include "benchmark/literals.h"
 #include "runtime/runtime.h"
 #include "tests/programs/program_values.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -242,7 +243,9 @@ void* address(rt::Object atom) { return reinterpret_cast<void*>(uintptr_t(uint32
 }  // namespace
 
 int main(int argc, char** argv) {
-    alarm(60);  // a hang ends as a signal
+#if !THRUMBLE_WINDOWS
+    alarm(60);  // a hang ends as a signal (on Windows CTest's time limit ends it)
+#endif
     if (argc != 4) return 2;
     refused_call = std::atol(argv[2]);
     refuse_onwards = std::strcmp(argv[3], "onwards") == 0;
@@ -253,8 +256,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "services") == 0) {
         // The folder that the directory services change into, and the
         // variable that getenv looks up.
-        mkdir("sub", 0755);
-        setenv("THRUMBLE_SWEEP", "yes", 1);
+        std::error_code ignored;
+        std::filesystem::create_directory("sub", ignored);
+        test::set_environment("THRUMBLE_SWEEP", "yes");
         services();
     }
     return 2;

@@ -3,7 +3,11 @@
 // name, after a traced line, with a long name in the message, out of
 // memory, the error-file name refused at start-up), exit_program with a
 // code, and a number of traced lines.
+#include "platform/target.h"
+
+#if !THRUMBLE_WINDOWS
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,13 @@ namespace {
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
+#if THRUMBLE_WINDOWS
+// A 32-bit Windows process runs out of address space by itself, well before
+// the machine runs out of memory.
+[[noreturn]] void run_out_of_memory() {
+    for (;;) rt::storage_alloc(1u << 20);
+}
+#else
 // Bytes of address space the process has now.
 unsigned long address_space() {
     unsigned long pages = 0;
@@ -32,6 +43,7 @@ unsigned long address_space() {
     if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
     for (;;) rt::storage_alloc(1u << 20);
 }
+#endif
 
 // The system heap, except that it refuses every request of 8 bytes: the
 // size of the error-file name block that start-up asks for.

@@ -2,7 +2,15 @@
 #include "support/deep_nest.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/target.h"
+
+#if THRUMBLE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <pthread.h>
+#endif
 
 namespace test {
 
@@ -40,6 +48,22 @@ rt::Object innermost_of(rt::Object nest, int32_t depth) {
     return x;
 }
 
+#if THRUMBLE_WINDOWS
+namespace {
+DWORD WINAPI run_body(void* body) {
+    (*static_cast<const std::function<void()>*>(body))();
+    return 0;
+}
+}  // namespace
+
+void on_small_stack(const std::function<void()>& body) {
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, run_body, const_cast<std::function<void()>*>(&body),
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+#else
 namespace {
 void* run_body(void* body) {
     (*static_cast<const std::function<void()>*>(body))();
@@ -56,5 +80,6 @@ void on_small_stack(const std::function<void()>& body) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
 }
+#endif
 
 }  // namespace test

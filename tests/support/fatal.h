@@ -2,18 +2,21 @@
 //
 //   EXPECT_FATAL(rt::binary_op(rt::op_plus, a, b), "sequence lengths are not the same (2 != 3)");
 //
-// runs the statement in a forked child (a death test) and expects exit code
-// 1 with the message on standard error, where the headless console shows
-// the fatal-error frame. The child writes its error file to /dev/null, so
-// no test leaves "ex.err" behind; tests of the error file itself set
-// rt::error_file_name to a path of their own.
+// runs the statement in a child (a death test) and expects exit code 1 with
+// the fatal-error frame around the message on the child's console: on
+// Linux on standard error, where the headless console shows it; on Windows
+// in the console that the child shares with the test. The child writes its
+// error file to the null device, so no test leaves "ex.err" behind; tests
+// of the error file itself set rt::error_file_name to a path of their own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/target.h"
 #include "runtime/lifecycle/startup.h"
+#include "support/test_console.h"
 
 namespace test {
 
@@ -28,8 +31,37 @@ inline std::string literal_pattern(const std::string& message) {
 }
 
 inline void send_error_file_nowhere() {
+#if THRUMBLE_WINDOWS
+    static char nowhere[] = "NUL";
+#else
     static char nowhere[] = "/dev/null";
+#endif
     rt::error_file_name = nowhere;
+}
+
+}  // namespace test
+
+#if THRUMBLE_WINDOWS
+namespace test {
+
+// Matches when the console that the child shared shows text, whatever the
+// child wrote on standard error.
+class ConsoleShows : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit ConsoleShows(std::string text) : text_(std::move(text)) {}
+    bool MatchAndExplain(const std::string&, testing::MatchResultListener* listener) const override {
+        std::string shown = console_text();
+        *listener << "the console shows:\n" << shown;
+        return shown.find(text_) != std::string::npos;
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "the console shows " << text_; }
+
+private:
+    std::string text_;
+};
+
+inline testing::Matcher<const std::string&> console_shows(const std::string& text) {
+    return testing::MakeMatcher(new ConsoleShows(text));
 }
 
 }  // namespace test
@@ -37,7 +69,17 @@ inline void send_error_file_nowhere() {
 #define EXPECT_FATAL(statement, message)                                                       \
     EXPECT_EXIT(                                                                               \
         {                                                                                      \
+            test::clear_console();                                                             \
+            test::send_error_file_nowhere();                                                   \
+            statement;                                                                         \
+        },                                                                                     \
+        testing::ExitedWithCode(1), test::console_shows(std::string("Fatal run-time error:\n") + (message)))
+#else
+#define EXPECT_FATAL(statement, message)                                                       \
+    EXPECT_EXIT(                                                                               \
+        {                                                                                      \
             test::send_error_file_nowhere();                                                   \
             statement;                                                                         \
         },                                                                                     \
         testing::ExitedWithCode(1), test::literal_pattern(std::string("Fatal run-time error:\n") + (message)))
+#endif

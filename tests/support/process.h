@@ -11,12 +11,19 @@ struct ProcessResult {
     int exit_code = -1;  // the exit status, or 128 + the signal that ended it
     std::string out;     // all of standard output
     std::string err;     // all of standard error
+    // What the program's console showed, as lines of text (a line that
+    // fills the console's width continues on the next without a break).
+    // Linux: the headless console's copy on standard error, so the same as
+    // err. Windows: the console's buffer once the program has ended.
+    std::string console;
 };
 
-// Runs argv[0] with argv in a new session, so that it has no controlling
-// terminal and its console is headless. input is written to its standard
-// input, which is then closed; with no_input the program gets /dev/null.
-// cwd, when not empty, is its working directory.
+// Runs argv[0] with argv without a console window of its own. Linux: in a
+// new session, so that it has no controlling terminal and its console is
+// headless. Windows: in the test's console (which no window shows, as the
+// tests run), cleared first. input is written to its standard input, which
+// is then closed; with no_input the program gets the null device. cwd, when
+// not empty, is its working directory.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = "",
                           const std::string& cwd = "", bool no_input = false);
 
@@ -38,6 +45,9 @@ private:
 // The whole contents of a file ("" when it cannot be read), and whether it exists.
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+
+// The null device: "/dev/null", or "NUL" on Windows.
+const char* null_device();
 
 // Paths of the executables that the build made.
 std::string thrumble_executable();

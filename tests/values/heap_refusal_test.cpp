@@ -109,7 +109,7 @@ TEST_P(HeapRefusal, TheMachineHostDirectoryAndNativeServicesAtEveryHeapCall) { s
 INSTANTIATE_TEST_SUITE_P(Shard, HeapRefusal, testing::Range(0, shards));
 
 TEST(HeapRefusalInATerminal, TheReportWaitsForEnterAndTheTerminalIsRestored) {
-    if (test::TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)";
+    if (test::TmuxTerminal::program().empty()) GTEST_SKIP() << test::TmuxTerminal::unavailable();
     test::TempDir dir;
     // Heap call 100 falls after the first lines on the console.
     test::TmuxTerminal terminal(test::run_keeping_mode(test::test_program("heap_refusal") + " workload 100 onwards"),
