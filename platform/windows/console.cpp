@@ -3,6 +3,7 @@
 // converted to the system's and back. Where the console cannot be shown
 // (no console, or Wine without a display) the system's call fails, and so
 // does this one; nothing here assumes that any call succeeds.
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/console_host.h"
@@ -60,8 +61,90 @@ INPUT_RECORD system_record(const InputRecord& r) {
     return record;
 }
 
+// Without line input Windows gives Enter as a carriage return alone, where
+// the interface's reads follow it with a line feed when input is
+// processed, as a console read in line mode does: so a key read, which
+// drops the carriage return, takes Enter as the line feed on both systems.
+// The line feed owed waits here for the next read; a new input mode drops
+// it.
+bool line_feed_owed = false;
+
+bool keys_give_line_feeds(HANDLE input) {
+    DWORD mode;
+    return GetConsoleMode(input, &mode) && (mode & ENABLE_PROCESSED_INPUT) && !(mode & ENABLE_LINE_INPUT);
+}
+
 // Input records pass through a buffer of this many at a time.
 constexpr DWORD records_at_once = 64;
+
+// Wine's console takes no rectangle that starts left of or above the
+// buffer, which Windows cuts to the buffer; the cut is made here, the
+// array's origin moving with it.
+void cut_to_buffer(SMALL_RECT& region, COORD& origin) {
+    if (region.Left < 0) {
+        origin.X = SHORT(origin.X - region.Left);
+        region.Left = 0;
+    }
+    if (region.Top < 0) {
+        origin.Y = SHORT(origin.Y - region.Top);
+        region.Top = 0;
+    }
+}
+
+bool inside(const SMALL_RECT& r, SHORT x, SHORT y) {
+    return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
+}
+
+// r cut to other; false when nothing is left.
+bool intersect(SMALL_RECT& r, const SMALL_RECT& other) {
+    r = {std::max(r.Left, other.Left), std::max(r.Top, other.Top), std::min(r.Right, other.Right),
+         std::min(r.Bottom, other.Bottom)};
+    return r.Left <= r.Right && r.Top <= r.Bottom;
+}
+
+// Wine's console refuses a scroll whose destination lies outside the buffer,
+// which Windows takes (the cells moved out of the buffer are lost). The
+// same scroll is made with the part of the rectangle whose cells land in
+// the buffer, and the cells that the move leaves outside that part are
+// filled here.
+bool scroll_within_buffer(HANDLE screen, SMALL_RECT scroll, const SMALL_RECT* clip, COORD destination,
+                          const CHAR_INFO& fill) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen, &info)) return false;
+    SMALL_RECT buffer = {0, 0, SHORT(info.dwSize.X - 1), SHORT(info.dwSize.Y - 1)};
+    int dx = destination.X - scroll.Left, dy = destination.Y - scroll.Top;
+    SMALL_RECT visible = clip != nullptr ? *clip : buffer;
+    if (!intersect(scroll, buffer) || !intersect(visible, buffer)) return false;
+    // Where moved cells land, and the cells they come from.
+    SMALL_RECT landing = {SHORT(scroll.Left + dx), SHORT(scroll.Top + dy), SHORT(scroll.Right + dx),
+                          SHORT(scroll.Bottom + dy)};
+    bool lands = intersect(landing, visible);
+    SMALL_RECT source = {SHORT(landing.Left - dx), SHORT(landing.Top - dy), SHORT(landing.Right - dx),
+                         SHORT(landing.Bottom - dy)};
+    if (lands && !ScrollConsoleScreenBufferA(screen, &source, &visible, {landing.Left, landing.Top}, &fill))
+        return false;
+    // The rest of the rectangle within the clip: neither moved by the call
+    // above nor written by it.
+    SMALL_RECT left_behind = scroll;
+    if (!intersect(left_behind, visible)) return true;
+    for (SHORT y = left_behind.Top; y <= left_behind.Bottom; ++y) {
+        for (SHORT x = left_behind.Left; x <= left_behind.Right;) {
+            if ((lands && (inside(source, x, y) || inside(landing, x, y)))) {
+                ++x;
+                continue;
+            }
+            SHORT end = x;
+            while (end < left_behind.Right && !(lands && (inside(source, SHORT(end + 1), y) ||
+                                                          inside(landing, SHORT(end + 1), y))))
+                ++end;
+            DWORD n;
+            FillConsoleOutputCharacterA(screen, fill.Char.AsciiChar, DWORD(end - x + 1), {x, y}, &n);
+            FillConsoleOutputAttribute(screen, fill.Attributes, DWORD(end - x + 1), {x, y}, &n);
+            x = SHORT(end + 1);
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -98,7 +181,10 @@ bool get_console_mode(ConsoleHandle h, uint32_t* mode) {
     return true;
 }
 
-bool set_console_mode(ConsoleHandle h, uint32_t mode) { return SetConsoleMode(handle(h), mode) != FALSE; }
+bool set_console_mode(ConsoleHandle h, uint32_t mode) {
+    line_feed_owed = false;
+    return SetConsoleMode(handle(h), mode) != FALSE;
+}
 
 bool peek_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read) {
     INPUT_RECORD buffer[records_at_once];
@@ -135,22 +221,42 @@ bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32
 }
 
 bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read) {
+    if (length == 0) return ReadConsoleA(handle(input), buffer, 0, nullptr, nullptr) != FALSE;
+    if (line_feed_owed) {
+        line_feed_owed = false;
+        buffer[0] = '\n';
+        *read = 1;
+        return true;
+    }
+    // Key by key, so that a line feed after Enter has its place.
+    bool keys = keys_give_line_feeds(handle(input));
     DWORD n = 0;
-    if (!ReadConsoleA(handle(input), buffer, length, &n, nullptr)) return false;
+    if (!ReadConsoleA(handle(input), buffer, keys ? 1 : length, &n, nullptr)) return false;
+    if (keys && n == 1 && buffer[0] == '\r') {
+        if (length > 1) {
+            buffer[n++] = '\n';
+        } else {
+            line_feed_owed = true;
+        }
+    }
     *read = n;
     return true;
 }
 
 bool write_console_output(ConsoleHandle output, const CharInfo* cells, Coord size, Coord origin, SmallRect* region) {
     SMALL_RECT r = rect(*region);
-    if (!WriteConsoleOutputA(handle(output), system_cells(cells), coord(size), coord(origin), &r)) return false;
+    COORD from = coord(origin);
+    cut_to_buffer(r, from);
+    if (!WriteConsoleOutputA(handle(output), system_cells(cells), coord(size), from, &r)) return false;
     *region = rect(r);
     return true;
 }
 
 bool read_console_output(ConsoleHandle output, CharInfo* cells, Coord size, Coord origin, SmallRect* region) {
     SMALL_RECT r = rect(*region);
-    if (!ReadConsoleOutputA(handle(output), system_cells(cells), coord(size), coord(origin), &r)) return false;
+    COORD to = coord(origin);
+    cut_to_buffer(r, to);
+    if (!ReadConsoleOutputA(handle(output), system_cells(cells), coord(size), to, &r)) return false;
     *region = rect(r);
     return true;
 }
@@ -162,8 +268,11 @@ bool set_console_cursor_position(ConsoleHandle output, Coord position) {
 bool scroll_console_screen_buffer(ConsoleHandle output, const SmallRect* scroll, const SmallRect* clip,
                                   Coord destination, const CharInfo* fill) {
     SMALL_RECT s = rect(*scroll), c = clip != nullptr ? rect(*clip) : SMALL_RECT{};
-    return ScrollConsoleScreenBufferA(handle(output), &s, clip != nullptr ? &c : nullptr, coord(destination),
-                                      system_cells(fill)) != FALSE;
+    if (ScrollConsoleScreenBufferA(handle(output), &s, clip != nullptr ? &c : nullptr, coord(destination),
+                                   system_cells(fill)))
+        return true;
+    return scroll_within_buffer(handle(output), s, clip != nullptr ? &c : nullptr, coord(destination),
+                                *system_cells(fill));
 }
 
 bool fill_console_output_character(ConsoleHandle output, uint8_t character, uint32_t length, Coord start,

@@ -168,8 +168,15 @@ TEST_F(ConsoleControl, TextRowsResizeTheBufferAndTheFiguresFollow) {
     EXPECT_EQ(rt::screen_rows, 50);
     EXPECT_EQ(rt::text_column, 1);
     EXPECT_EQ(elements(13, seq({})), (std::vector<Object>{1, 3, 50, 80, 0, 0, 32, 1}));
-    // Sizes the console refuses leave it as it was.
-    for (Object refused : {Object(0), Object(-4), Object(1000)}) EXPECT_EQ(run(12, refused), 50) << refused;
+    // Sizes the console refuses leave it as it was. A console of 1000
+    // lines is too large for the Linux console; Windows takes it, but no
+    // buffer smaller than its window (25 lines in the tests).
+    for (Object refused : {Object(0), Object(-4)}) EXPECT_EQ(run(12, refused), 50) << refused;
+    if (rt::platform::windows) {
+        EXPECT_EQ(run(12, rt::new_double(10.9)), 50);
+        return;
+    }
+    EXPECT_EQ(run(12, 1000), 50);
     EXPECT_EQ(run(12, rt::new_double(10.9)), 10);
     EXPECT_EQ(info().size.y, 10);
 }
@@ -194,6 +201,9 @@ TEST_F(ConsoleControl, CursorPositionsComeFromTheConsole) {
 }
 
 TEST_F(ConsoleControl, AFreedConsoleIsMadeAgainByTheNextOperation) {
+    if (rt::platform::windows)
+        GTEST_SKIP() << "the tests' process keeps its console: without a display Wine cannot show a new one "
+                        "(a program's own console given up: MachineProgram.GivingTheConsoleUpAndOutputAfterIt)";
     EXPECT_EQ(run(54, 0), 1);  // no console yet: nothing to give up
     rt::console_write("first");
     EXPECT_EQ(run(12, 40), 40);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console_host.h"
+#include "platform/target.h"
 #include "runtime/console/console.h"
 #include "support/test_console.h"
 
@@ -42,6 +43,12 @@ protected:
         rt::ensure_console();
         ASSERT_TRUE(test::set_buffer_size(rt::output_handle, columns, lines));
     }
+
+    // Why the tests of the headless console's text on standard error skip
+    // in the Windows builds.
+    static constexpr const char* no_headless_text =
+        "the headless console's text on standard error is the Linux console's: a Windows console keeps its "
+        "text in its buffer";
 
     // Standard error from the start of the test to the end of the console.
     std::string mirrored() {

@@ -36,7 +36,9 @@ TEST_F(ConsoleTest, ReadsWithoutAKeyboardReturnAtOnceAsEnter) {
     EXPECT_FALSE(rt::key_waiting());
     EXPECT_EQ(rt::read_key(false), -1);
     EXPECT_EQ(rt::read_key(true), '\n');
-    // The console input itself, with nothing typed, ends an empty line.
+    // The console input itself, with nothing typed, ends an empty line; a
+    // Windows console waits for a key there.
+    if (rt::platform::windows) return;
     use_console_input();
     EXPECT_EQ(rt::read_console_char(), '\n');
     EXPECT_EQ(rt::read_key(true), '\n');
@@ -119,6 +121,7 @@ TEST_F(ConsoleTest, TheEditorIgnoresCodesOutsideItsRange) {
 }
 
 TEST_F(ConsoleTest, WaitingForAKeyMakesTheConsole) {
+    // Standard input is no console here: the wait ends at once.
     EXPECT_EQ(rt::wait_for_key(rt::NoValue), '\n');
     EXPECT_TRUE(rt::console_created);
 }
