@@ -21,9 +21,9 @@ TEST(ConsoleStreams, ClosingFileTwoLeavesTheConsoleItsStandardError) {
     EXPECT_EQ(run.exit_code, 1);
     // The file opened after the close took descriptor 2; none of the
     // console's text went into it.
-    EXPECT_EQ(run.err, "before\ndrawn\n" + fatal_frame("file number 2 is not open"));
+    EXPECT_EQ(run.console, "before\ndrawn\n" + fatal_frame("file number 2 is not open"));
     EXPECT_EQ(test::read_file(dir.file("file.txt")), "data\n");
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nfile number 2 is not open\n");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nfile number 2 is not open\n"));
 }
 
 TEST(ConsoleStreams, OneDestinationGetsTheTextInTheOrderItWasWritten) {

@@ -73,7 +73,7 @@ TEST(Terminal, AFatalErrorWaitsForEnterAndRestoresTheTerminal) {
     shown.resize(8);
     EXPECT_EQ(shown, (std::vector<std::string>{"before", "", "Fatal run-time error:", "boom", "", "", "",
                                                "Press Enter..."}));
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nboom\n");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nboom\n"));
     // With a keyboard the pause waits.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(test::file_exists(dir.file("mode.after")));

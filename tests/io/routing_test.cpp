@@ -25,21 +25,21 @@ TEST(Routing, RedirectedOutputGetsFileOneAndTheConsoleFileTwo) {
     test::ProcessResult run = probe({"write"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     // A 0 inside a sequence ends its piece: "a" of "a\0b".
-    EXPECT_EQ(run.out, "out one\n42 two\n{1,2.5}\na\n");
-    EXPECT_EQ(run.err, "err one\nerr 7\nx\n");
+    EXPECT_EQ(run.out, test::text_mode("out one\n42 two\n{1,2.5}\na\n"));
+    EXPECT_EQ(run.console, "err one\nerr 7\nx\n");
 }
 
 TEST(Routing, CharacterFormsGoToStreamsButNotToStandardError) {
     test::ProcessResult run = probe({"print"});
-    EXPECT_EQ(run.out, "{65'A',300}");
-    EXPECT_EQ(run.err, "{65,300}\n");
+    EXPECT_EQ(run.out, test::text_mode("{65'A',300}"));
+    EXPECT_EQ(run.console, "{65,300}\n");
 }
 
 TEST(Routing, TheDeviceConIsTheConsole) {
     test::TempDir dir;
     test::ProcessResult run = probe({"con"}, dir.path());
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "via con\n");
+    EXPECT_EQ(run.console, "via con\n");
     EXPECT_FALSE(test::file_exists(dir.file("con")) || test::file_exists(dir.file("CON")));
 }
 
@@ -47,7 +47,7 @@ TEST(Routing, LinesOfARedirectedStandardInput) {
     std::string long_line(6000, 'L');
     test::ProcessResult run = probe({"echo"}, "", "one\n\n" + long_line + "\nlast");
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, "[one\n][\n][" + long_line + "\n][last]");
+    EXPECT_EQ(run.out, test::text_mode("[one\n][\n][" + long_line + "\n][last]"));
     // Without any input the first line is already the end.
     EXPECT_EQ(probe({"echo"}).out, "");
 }
@@ -63,10 +63,10 @@ TEST(Routing, NothingWrittenIsLostAtAnExitOrAFatalError) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(test::read_file(dir.file("g")), std::string(5000, 'f'));
     // The first value went out; the blank before the missing one did not.
-    EXPECT_EQ(run.out, std::string(10000, 'o') + "|1");
-    EXPECT_NE(run.err.find("Fatal run-time error:\nnot enough values to print in printf()\n"), std::string::npos)
+    EXPECT_EQ(run.out, test::text_mode(std::string(10000, 'o') + "|1"));
+    EXPECT_NE(run.console.find("Fatal run-time error:\nnot enough values to print in printf()\n"), std::string::npos)
         << run.err;
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nnot enough values to print in printf()\n");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nnot enough values to print in printf()\n"));
 }
 
 #define REQUIRE_TMUX()                                                                     \

@@ -26,24 +26,24 @@ TEST(FatalError, FramesTheMessageAndWritesTheErrorFile) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"fatal", "subscript value 7 is out of bounds"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, frame("subscript value 7 is out of bounds"));
+    EXPECT_EQ(r.console, frame("subscript value 7 is out of bounds"));
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nsubscript value 7 is out of bounds\n");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nsubscript value 7 is out of bounds\n"));
 }
 
 TEST(FatalError, AMessageOfSeveralLinesKeepsThem) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"fatal", "first\nsecond"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, frame("first\nsecond"));
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nfirst\nsecond\n");
+    EXPECT_EQ(r.console, frame("first\nsecond"));
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nfirst\nsecond\n"));
 }
 
 TEST(FatalError, HeldOutputIsDrawnBeforeTheFrame) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"held", "boom"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "pending" + frame("boom"));
+    EXPECT_EQ(r.console, "pending" + frame("boom"));
 }
 
 TEST(FatalError, WithoutAnErrorFileTheConsoleStillHasTheReport) {
@@ -52,14 +52,14 @@ TEST(FatalError, WithoutAnErrorFileTheConsoleStillHasTheReport) {
     test::ProcessResult r = run(dir, {"traced", "last step", "boom"});
     EXPECT_EQ(r.exit_code, 1);
     // Nor is the traced line shown.
-    EXPECT_EQ(r.err, frame("boom"));
+    EXPECT_EQ(r.console, frame("boom"));
 }
 
 TEST(FatalError, TheReportGoesUnderTheNameSetForIt) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"renamed", "crash.txt", "boom"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(test::read_file(dir.file("crash.txt")), "Fatal run-time error:\nboom\n");
+    EXPECT_EQ(test::read_file(dir.file("crash.txt")), test::text_mode("Fatal run-time error:\nboom\n"));
     EXPECT_FALSE(test::file_exists(dir.file("ex.err")));
 }
 
@@ -67,8 +67,8 @@ TEST(FatalError, TheLastTracedLineFollowsTheReport) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"traced", "at line 12 of prog.ex", "boom"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "\nFatal run-time error:\nboom\n\nat line 12 of prog.ex\n\n\nPress Enter...\n");
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\nboom\nat line 12 of prog.ex\n");
+    EXPECT_EQ(r.console, "\nFatal run-time error:\nboom\n\nat line 12 of prog.ex\n\n\nPress Enter...\n");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nboom\nat line 12 of prog.ex\n"));
     // Tracing was never switched on.
     EXPECT_FALSE(test::file_exists(dir.file("ctrace.out")));
 }
@@ -88,7 +88,7 @@ TEST(FatalError, RunningOutOfMemoryIsReported) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"out-of-memory"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, frame("Your program has run out of memory.\nOne moment please..."));
+    EXPECT_EQ(r.console, frame("Your program has run out of memory.\nOne moment please..."));
 }
 
 TEST(FatalError, AHeapRefusalForTheErrorFileNameEndsStartUp) {
@@ -96,18 +96,18 @@ TEST(FatalError, AHeapRefusalForTheErrorFileNameEndsStartUp) {
     test::ProcessResult r = run(dir, {"name-refused"});
     const std::string message = "Your program has run out of memory.\nOne moment please...";
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, frame(message));
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + message + "\n");
+    EXPECT_EQ(r.console, frame(message));
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\n" + message + "\n"));
 }
 
 TEST(ExitProgram, EndsWithTheCodeAndPausesOnlyForAnError) {
     test::TempDir dir;
     test::ProcessResult normal = run(dir, {"exit", "0"});
     EXPECT_EQ(normal.exit_code, 0);
-    EXPECT_EQ(normal.err, "");  // no console was made
+    EXPECT_EQ(normal.console, "");  // no console was made
     test::ProcessResult failed = run(dir, {"exit", "1"});
     EXPECT_EQ(failed.exit_code, 1);
-    EXPECT_EQ(failed.err, "\n\nPress Enter...\n");
+    EXPECT_EQ(failed.console, "\n\nPress Enter...\n");
     EXPECT_EQ(run(dir, {"exit", "3"}).exit_code, 3);
 }
 

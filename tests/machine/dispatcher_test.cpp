@@ -189,12 +189,12 @@ void check(const Row& row) {
     switch (row.outcome) {
     case Outcome::returns:
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.out, row.expected + "\n");
-        EXPECT_EQ(test::without_allocator_warnings(r.err), "");
+        EXPECT_EQ(r.out, test::text_mode(row.expected + "\n"));
+        EXPECT_EQ(test::without_allocator_warnings(r.console), "");
         break;
     case Outcome::address: {
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.console, "");
         // An integer up to 1073741823, above it a double of the unsigned
         // value, which the probe writes with ".0".
         char* end = nullptr;
@@ -217,7 +217,7 @@ void check(const Row& row) {
         std::string codes;
         for (const char* c = cwd; *c; ++c) codes += (codes.empty() ? "{" : ",") + std::to_string(int(uint8_t(*c)));
         std::free(cwd);
-        EXPECT_EQ(r.out, codes + "}\n");
+        EXPECT_EQ(r.out, test::text_mode(codes + "}\n"));
         break;
     }
     }

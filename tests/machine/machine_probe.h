@@ -51,7 +51,7 @@ inline std::string fatal_report(const std::string& message) { return "Fatal run-
 inline void expect_fatal_end(const ProcessResult& r, const TempDir& dir, const std::string& message,
                              const std::string& report_name = "ex.err") {
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, fatal_frame(message));
+    EXPECT_EQ(r.console, fatal_frame(message));
     EXPECT_EQ(read_file(dir.file(report_name)), fatal_report(message));
 }
 

@@ -14,14 +14,14 @@ namespace {
 TEST(SmallServices, EveryLaterReportGoesUnderTheNewErrorFileName) {
     test::TempDir dir;
     test::ProcessResult r = test::run_machine_calls(dir, {"57", "\"crash.txt\"", "65", "0"});
-    EXPECT_EQ(r.out, "1\n");
+    EXPECT_EQ(r.out, test::text_mode("1\n"));
     test::expect_fatal_end(r, dir, "machine(65,...) not supported", "crash.txt");
     EXPECT_FALSE(test::file_exists(dir.file("ex.err")));
 
     // Named twice: the last name holds the report, the first is never made.
     test::TempDir again;
     r = test::run_machine_calls(again, {"57", "\"first.txt\"", "57", "\"second.txt\"", "2", "0"});
-    EXPECT_EQ(r.out, "1\n1\n");
+    EXPECT_EQ(r.out, test::text_mode("1\n1\n"));
     test::expect_fatal_end(r, again, "draw_line() is not supported in Quenby for WIN32", "second.txt");
     EXPECT_FALSE(test::file_exists(again.file("first.txt")));
     EXPECT_FALSE(test::file_exists(again.file("ex.err")));
@@ -43,7 +43,7 @@ TEST(SmallServices, SleepingLastsTheCountOfSeconds) {
     test::ProcessResult r = test::run_machine_calls(dir, {"64", "1"});
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "1\n");
+    EXPECT_EQ(r.out, test::text_mode("1\n"));
     EXPECT_GE(elapsed, std::chrono::seconds(1));
 }
 

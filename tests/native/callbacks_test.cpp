@@ -5,6 +5,13 @@
 // None of this needs call_c_routine, so all of it runs in both builds.
 #include <gtest/gtest.h>
 
+#include "platform/target.h"
+
+#if THRUMBLE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -68,6 +75,13 @@ TEST(CallBack, EveryRequestMakesANewEntryOnPagesNeverWritableAndExecutable) {
     for (int k = 0; k < 150; ++k) entries.insert(test::callback_entry(test::take0 + 1));
     EXPECT_EQ(entries.size(), 150u);
     for (uintptr_t entry : entries) ASSERT_EQ(drive(entry, 1, {uint32_t(entry & 0xFFFF)}), 101u);
+#if THRUMBLE_WINDOWS
+    for (uintptr_t entry : entries) {
+        MEMORY_BASIC_INFORMATION page;
+        ASSERT_EQ(VirtualQuery(reinterpret_cast<void*>(entry), &page, sizeof page), sizeof page);
+        EXPECT_EQ(page.Protect, DWORD(PAGE_EXECUTE_READ)) << std::hex << entry;
+    }
+#else
     std::ifstream maps("/proc/self/maps");
     std::string line;
     std::set<uintptr_t> checked;
@@ -85,6 +99,7 @@ TEST(CallBack, EveryRequestMakesANewEntryOnPagesNeverWritableAndExecutable) {
             }
     }
     EXPECT_EQ(checked.size(), entries.size());
+#endif
 }
 
 TEST(CallBack, NestsInsideAnotherCallBack) {
@@ -97,6 +112,7 @@ TEST(CallBack, NestsInsideAnotherCallBack) {
 }
 
 TEST(CallBack, SortsWithQsortInsideNativeCode) {
+    if (rt::platform::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
     test::fresh_native();
     Object sample = test::sample_library();
     using Sort = void (*)(uint32_t*, uint32_t, uintptr_t);

@@ -19,10 +19,10 @@ using test::str;
 
 TEST(OpenDll, LoadsByNameAndGivesZeroForWhatIsMissing) {
     test::fresh_native();
-    Object libm = test::open_library("libm.so.6");
+    Object libm = test::open_library(test::math_library);
     EXPECT_NE(libm, 0);
     // The same library twice is the same handle.
-    Object again = test::open_library("libm.so.6");
+    Object again = test::open_library(test::math_library);
     EXPECT_EQ(rt::integer_argument(again), rt::integer_argument(libm));
     EXPECT_EQ(test::open_library("libno-such-library.so"), 0);
     // 1039 characters still fit the message_buffer and are attempted.
@@ -33,7 +33,7 @@ TEST(OpenDll, LoadsByNameAndGivesZeroForWhatIsMissing) {
 
 TEST(DefineCRoutine, NumbersEntriesAndGrowsTheTableByTwenty) {
     test::fresh_native();
-    Object libm = test::open_library("libm.so.6");
+    Object libm = test::open_library(test::math_library);
     EXPECT_EQ(test::define(libm, "cos", {rt::c_double}, rt::c_double), 0);
     EXPECT_EQ(test::define(libm, "sin", {rt::c_double}, rt::c_double), 1);
     EXPECT_EQ(rt::c_routine_capacity, 20);
@@ -51,7 +51,7 @@ TEST(DefineCRoutine, NumbersEntriesAndGrowsTheTableByTwenty) {
 
 TEST(DefineCRoutine, AMissingNameIsMinusOneBeforeTheLaterElementsAreLookedAt) {
     test::fresh_native();
-    Object libm = test::open_library("libm.so.6");
+    Object libm = test::open_library(test::math_library);
     // Not a sequence of types, and a sequence as the result type: neither is
     // examined once the lookup has failed.
     rt::add_reference(libm);
@@ -70,7 +70,7 @@ TEST(DefineCRoutine, AMissingNameIsMinusOneBeforeTheLaterElementsAreLookedAt) {
 
 TEST(DefineCRoutine, TheTableHoldsItsOwnReferences) {
     test::fresh_native();
-    Object libm = test::open_library("libm.so.6");
+    Object libm = test::open_library(test::math_library);
     Object name = str("cos");
     Object types = test::make({rt::c_double});
     Object result = rt::new_double(50331656.0);
@@ -110,7 +110,7 @@ struct MessageCase {
     const char* message;
 };
 
-Object libm_handle() { return test::open_library("libm.so.6"); }
+Object libm_handle() { return test::open_library(test::math_library); }
 
 const MessageCase message_cases[] = {
     {50, [] { return str(std::string(1040, 'a')); }, "name for open_dll() is too long"},

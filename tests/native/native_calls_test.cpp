@@ -1,7 +1,8 @@
 // call_c_routine against real native code: libm and libc, and the test
 // library's results, arguments, stack and floating-point behaviour; the
 // checks and their messages in order. The second build has no native-call
-// routine: there every call ends in its fatal error.
+// routine, nor have the Windows builds yet: there every call ends in its
+// fatal error.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +24,7 @@ using test::seq;
 
 constexpr int32_t real = rt::c_double;
 
-#ifndef THRUMBLE_SECOND_BUILD
+#if THRUMBLE_NATIVE_CALLS
 
 constexpr int32_t word = rt::c_signed_int;
 constexpr int32_t uword = rt::c_unsigned_int;
@@ -33,7 +34,7 @@ Object address_atom(const void* p) { return rt::unsigned_to_atom(uint32_t(uintpt
 
 TEST(CallCRoutine, CallsLibmWithDoubles) {
     test::fresh_native();
-    Object libm = test::open_library("libm.so.6");
+    Object libm = test::open_library(test::math_library);
     int32_t cos = test::define(libm, "cos", {real}, real);
     int32_t pow = test::define(libm, "pow", {real, real}, real);
     EXPECT_TRUE(test::is(test::call_function(cos, seq({0})), 1.0));
@@ -177,7 +178,7 @@ TEST(CallCRoutine, PutsTheFloatingPointStateBack) {
     int32_t quarter = test::define(sample, "sample_quarter", {}, word);
     for (int k = 0; k < 12; ++k) rt::release_object(test::call_function(quarter, seq({})));
     EXPECT_EQ(x87_tag_word(), 0xFFFF);
-    Object libm = test::open_library("libm.so.6");
+    Object libm = test::open_library(test::math_library);
     EXPECT_TRUE(test::is(test::call_function(test::define(libm, "cos", {real}, real), seq({0})), 1.0));
     rt::release_object(libm);
     rt::release_object(sample);
@@ -261,9 +262,9 @@ TEST(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
 
 #else
 
-TEST(CallCRoutine, IsNotSupportedInTheSecondBuild) {
+TEST(CallCRoutine, IsNotSupportedWithoutTheNativeCallRoutine) {
     test::fresh_native();
-    Object libm = test::open_library("libm.so.6");
+    Object libm = test::open_library(test::math_library);
     int32_t cos = test::define(libm, "cos", {real}, real);
     EXPECT_EQ(cos, 0);  // the table is still filled
     EXPECT_FATAL(rt::call_c_routine(true, cos, seq({0})), "c_proc/c_func is not supported in Quenby for WIN32");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "operators/sample_values.h"
+#include "platform/target.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/machine.h"
 #include "runtime/values/object.h"
@@ -22,6 +23,15 @@ namespace test {
 // Fresh storage and holders, an empty table of declared routines, and the
 // call-back routine table below, as start-up would leave them.
 void fresh_native();
+
+// The C library's math routines (cos, pow): libm on Linux, msvcrt.dll on
+// Windows.
+constexpr const char* math_library = rt::platform::windows ? "msvcrt.dll" : "libm.so.6";
+
+// Why a call-back entry cannot be the comparison of the C library's qsort on
+// Windows, for the tests that skip there.
+constexpr const char* qsort_calls_caller_pops =
+    "qsort calls its comparison caller-pops, and call-back entries on Windows pop their own arguments";
 
 // open_dll of name: the handle as an atom, 0 when it cannot be loaded.
 rt::Object open_library(const std::string& name);

@@ -1,10 +1,12 @@
 // A whole translated program that reaches native code, started as a
-// process in either build: the native call (or, in the second build, its
-// fatal error with the report in the error file), and call-backs from
-// native code, which keep working in both builds and return 0 once the
-// program is ending.
+// process in either build: the native call (or, in the second build and
+// on Windows, its fatal error with the report in the error file), and
+// call-backs from native code, which keep working in both builds and
+// return 0 once the program is ending.
 #include <gtest/gtest.h>
 
+#include "platform/target.h"
+#include "native/native_fixture.h"
 #include "support/process.h"
 
 namespace {
@@ -18,23 +20,24 @@ test::ProcessResult run(const test::TempDir& dir, const std::vector<std::string>
 TEST(NativeProgram, CallsNativeCodeOrEndsAsNotSupported) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"cos"});
-#ifndef THRUMBLE_SECOND_BUILD
+#if THRUMBLE_NATIVE_CALLS
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "cos(0) = 1\n");
+    EXPECT_EQ(r.out, test::text_mode("cos(0) = 1\n"));
 #else
     const std::string message = "c_proc/c_func is not supported in Quenby for WIN32";
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "\nFatal run-time error:\n" + message + "\n\n\n\nPress Enter...\n");
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + message + "\n");
+    EXPECT_EQ(r.console, "\nFatal run-time error:\n" + message + "\n\n\n\nPress Enter...\n");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\n" + message + "\n"));
 #endif
 }
 
 TEST(NativeProgram, NativeCodeCallsBackUntilTheProgramEnds) {
+    if (rt::platform::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"sort", NATIVE_SAMPLE_LIBRARY});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "sorted: 10 20 30 4000000000\nlate call-back: 0\n");
+    EXPECT_EQ(r.out, test::text_mode("sorted: 10 20 30 4000000000\nlate call-back: 0\n"));
 }
 
 }  // namespace

@@ -14,6 +14,14 @@ namespace {
 
 using test::Value;
 
+// x, hidden from the compiler, so that a library function of it is the C
+// library's result at run time (as the run time's is) rather than one the
+// compiler worked out.
+double at_run_time(double x) {
+    volatile double hidden = x;
+    return hidden;
+}
+
 TEST(MathFunctions, AlwaysReturnDoubles) {
     test::fresh_storage();
     const struct {
@@ -26,15 +34,15 @@ TEST(MathFunctions, AlwaysReturnDoubles) {
         {rt::op_sqrt, -0.0, -0.0},
         {rt::op_sqrt, 2.25, 1.5},
         {rt::op_sin, 0, 0.0},
-        {rt::op_sin, 1.0, std::sin(1.0)},
+        {rt::op_sin, 1.0, std::sin(at_run_time(1.0))},
         {rt::op_cos, 0, 1.0},
-        {rt::op_cos, 2, std::cos(2.0)},
+        {rt::op_cos, 2, std::cos(at_run_time(2.0))},
         {rt::op_tan, 0.0, 0.0},
-        {rt::op_tan, -1, std::tan(-1.0)},
-        {rt::op_arctan, 1, std::atan(1.0)},
-        {rt::op_arctan, -HUGE_VAL, std::atan(-HUGE_VAL)},
+        {rt::op_tan, -1, std::tan(at_run_time(-1.0))},
+        {rt::op_arctan, 1, std::atan(at_run_time(1.0))},
+        {rt::op_arctan, -HUGE_VAL, std::atan(at_run_time(-HUGE_VAL))},
         {rt::op_log, 1, 0.0},
-        {rt::op_log, 10.0, std::log(10.0)},
+        {rt::op_log, 10.0, std::log(at_run_time(10.0))},
         {rt::op_log, INFINITY, INFINITY},
     };
     for (const auto& c : cases) {

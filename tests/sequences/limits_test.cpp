@@ -108,8 +108,8 @@ TEST(LimitsOfAProcess, ARepetitionOfThreeGibibytesEndsWithTheReport) {
     test::TempDir dir;
     test::ProcessResult r = test::run_process({test::test_program("limits"), "repeat", "805306368"}, "", dir.path());
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(without_sanitizer_notes(r.err), report);
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), std::string("Fatal run-time error:\n") + out_of_memory + "\n");
+    EXPECT_EQ(without_sanitizer_notes(r.console), report);
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode(std::string("Fatal run-time error:\n") + out_of_memory + "\n"));
 }
 
 TEST(LimitsOfAProcess, ALineOfAHundredMegabytesIsReadWholeOrRunsOutOfMemory) {
@@ -124,10 +124,10 @@ TEST(LimitsOfAProcess, ALineOfAHundredMegabytesIsReadWholeOrRunsOutOfMemory) {
     test::ProcessResult r =
         test::run_process({test::test_program("limits"), "line", dir.file("long.txt")}, "", dir.path());
     if (r.exit_code == 1) {
-        EXPECT_EQ(without_sanitizer_notes(r.err), report);
+        EXPECT_EQ(without_sanitizer_notes(r.console), report);
     } else {
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.out, "a line of " + std::to_string(length + 1) + " characters\n");
+        EXPECT_EQ(r.out, test::text_mode("a line of " + std::to_string(length + 1) + " characters\n"));
     }
 }
 

@@ -27,6 +27,13 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string text_mode(const std::string& text) {
+    if (!THRUMBLE_WINDOWS) return text;
+    std::string bytes;
+    for (char c : text) bytes += c == '\n' ? "\r\n" : std::string(1, c);
+    return bytes;
+}
+
 const char* null_device() { return THRUMBLE_WINDOWS ? "NUL" : "/dev/null"; }
 
 std::string thrumble_executable() { return THRUMBLE_EXECUTABLE; }

@@ -46,6 +46,10 @@ private:
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
+// The bytes that a file written in text mode holds for text: text itself
+// on Linux; on Windows each line feed preceded by a carriage return.
+std::string text_mode(const std::string& text);
+
 // The null device: "/dev/null", or "NUL" on Windows.
 const char* null_device();
 

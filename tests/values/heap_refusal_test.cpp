@@ -23,7 +23,7 @@ const std::string report_frame = "\nFatal run-time error:\n" + out_of_memory + "
 
 struct Run {
     int exit_code;
-    std::string out, err, error_file;
+    std::string out, console, error_file;
     long heap_calls, startup_heap_calls;
 };
 
@@ -40,12 +40,12 @@ Run run(const std::string& program, long refused, const std::string& mode) {
     // report goes to the default one. The name is taken in the current
     // directory of the moment, which is "sub" while the program is in it.
     // Never more than one.
-    Run result{r.exit_code, r.out, r.err,
+    Run result{r.exit_code, r.out, r.console,
                test::read_file(dir.file("ex.err")) + test::read_file(dir.file("svc.err")) +
                    test::read_file(dir.file("sub/svc.err")),
                -1, -1};
     std::smatch last;
-    if (std::regex_search(r.out, last, std::regex("heap calls: ([0-9]+), (-?[0-9]+) in start-up\n$"))) {
+    if (std::regex_search(r.out, last, std::regex("heap calls: ([0-9]+), (-?[0-9]+) in start-up\r?\n$"))) {
         result.heap_calls = std::stol(last[1]);
         result.startup_heap_calls = std::stol(last[2]);
         result.out.resize(r.out.size() - last.length(0));
@@ -60,25 +60,25 @@ bool starts_with(const std::string& text, const std::string& start) { return tex
 // what it showed before, in the error file, and with the output written
 // before it kept.
 void expect_report(const Run& normal, const Run& ended) {
-    ASSERT_EQ(ended.exit_code, 1) << ended.err;
-    ASSERT_GE(ended.err.size(), report_frame.size()) << ended.err;
-    std::string before = ended.err.substr(0, ended.err.size() - report_frame.size());
-    EXPECT_EQ(ended.err.substr(before.size()), report_frame) << ended.err;
-    EXPECT_TRUE(starts_with(normal.err, before)) << "shown before the report: " << before;
+    ASSERT_EQ(ended.exit_code, 1) << ended.console;
+    ASSERT_GE(ended.console.size(), report_frame.size()) << ended.console;
+    std::string before = ended.console.substr(0, ended.console.size() - report_frame.size());
+    EXPECT_EQ(ended.console.substr(before.size()), report_frame) << ended.console;
+    EXPECT_TRUE(starts_with(normal.console, before)) << "shown before the report: " << before;
     EXPECT_TRUE(starts_with(normal.out, ended.out)) << "written before the report: " << ended.out;
-    EXPECT_EQ(ended.error_file, "Fatal run-time error:\n" + out_of_memory + "\n");
+    EXPECT_EQ(ended.error_file, test::text_mode("Fatal run-time error:\n" + out_of_memory + "\n"));
     EXPECT_NE(ended.heap_calls, -1) << "the process did not end through exit_process";
 }
 
 void expect_same_run(const Run& normal, const Run& run) {
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.console;
     EXPECT_EQ(run.out, normal.out);
-    EXPECT_EQ(run.err, normal.err);
+    EXPECT_EQ(run.console, normal.console);
 }
 
 void sweep(const std::string& program, int shard) {
     Run normal = run(program, 0, "once");
-    ASSERT_EQ(normal.exit_code, 0) << normal.err;
+    ASSERT_EQ(normal.exit_code, 0) << normal.console;
     ASSERT_GT(normal.heap_calls, normal.startup_heap_calls) << normal.out;
     for (long n = 1 + shard; n <= normal.heap_calls; n += shards) {
         SCOPED_TRACE(program + ", heap call " + std::to_string(n) + " of " + std::to_string(normal.heap_calls));
@@ -128,7 +128,7 @@ TEST(HeapRefusalInATerminal, TheReportWaitsForEnterAndTheTerminalIsRestored) {
     // count of heap calls, on the line below the report.
     int last = int(at - shown.begin()) + 7;
     test::expect_terminal_restored(terminal, dir, last + 1, "rc=1");
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + out_of_memory + "\n");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\n" + out_of_memory + "\n"));
 }
 
 }  // namespace

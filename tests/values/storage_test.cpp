@@ -6,6 +6,7 @@
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 #include "runtime/values/storage.h"
+#include "support/fatal.h"
 #include "support/test_heap.h"
 
 namespace {
@@ -277,14 +278,14 @@ TEST(OutOfMemory, ARefusalFlushesTheCachesAndRetries) {
 }
 
 TEST(OutOfMemoryDeathTest, TwoRefusalsAreFatal) {
-    EXPECT_EXIT(
+    EXPECT_FATAL(
         {
             TestHeap heap;
             heap.install();
             heap.refusals = -1;
             rt::storage_alloc(3000);
         },
-        testing::ExitedWithCode(1), "Your program has run out of memory.\nOne moment please...");
+        "Your program has run out of memory.\nOne moment please...");
 }
 
 }  // namespace

@@ -31,21 +31,27 @@ void sample_take_eight(int32_t a, double b, uint32_t c, double d, int32_t e, uin
 }
 
 /* Calls the call-back entry with its first count of the eight words and
- * returns what it returned. */
+ * returns what it returned. Native code calls back as its system does:
+ * call-back entries pop their own arguments on Windows. */
 typedef uint32_t word;
+#ifdef _WIN32
+#define ENTRY __attribute__((stdcall))
+#else
+#define ENTRY
+#endif
 word sample_call_back(void* entry, int32_t count, word a1, word a2, word a3, word a4, word a5, word a6, word a7,
                       word a8) {
     switch (count) {
-        case 0: return ((word(*)(void))entry)();
-        case 1: return ((word(*)(word))entry)(a1);
-        case 2: return ((word(*)(word, word))entry)(a1, a2);
-        case 3: return ((word(*)(word, word, word))entry)(a1, a2, a3);
-        case 4: return ((word(*)(word, word, word, word))entry)(a1, a2, a3, a4);
-        case 5: return ((word(*)(word, word, word, word, word))entry)(a1, a2, a3, a4, a5);
-        case 6: return ((word(*)(word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6);
-        case 7: return ((word(*)(word, word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6, a7);
+        case 0: return ((word(ENTRY*)(void))entry)();
+        case 1: return ((word(ENTRY*)(word))entry)(a1);
+        case 2: return ((word(ENTRY*)(word, word))entry)(a1, a2);
+        case 3: return ((word(ENTRY*)(word, word, word))entry)(a1, a2, a3);
+        case 4: return ((word(ENTRY*)(word, word, word, word))entry)(a1, a2, a3, a4);
+        case 5: return ((word(ENTRY*)(word, word, word, word, word))entry)(a1, a2, a3, a4, a5);
+        case 6: return ((word(ENTRY*)(word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6);
+        case 7: return ((word(ENTRY*)(word, word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6, a7);
         default:
-            return ((word(*)(word, word, word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6, a7, a8);
+            return ((word(ENTRY*)(word, word, word, word, word, word, word, word))entry)(a1, a2, a3, a4, a5, a6, a7, a8);
     }
 }
 
@@ -101,7 +107,7 @@ void sample_disturb_float_control(void) { disturb_float_control(); }
  * that state back (sample_state_kept) and returns to the defaults. */
 int32_t sample_state_kept;
 
-word sample_call_back_disturbed(word (*entry)(void)) {
+word sample_call_back_disturbed(word(ENTRY* entry)(void)) {
     disturb_float_control();
     word result = entry();
     sample_state_kept = float_control_disturbed();
