@@ -13,10 +13,11 @@ namespace rt::platform {
 // that ended it), or -1 when it could not be started. Each argument
 // reaches the child whole, blanks and double quotes included.
 //
-// Linux: posix_spawnp along PATH. Windows: the C library's _spawnvp, which
-// looks in the current directory and then along PATH, trying the
-// extensions .com, .exe, .bat and .cmd; the arguments are quoted for the
-// child's command line as the C run time splits it again.
+// Linux: posix_spawnp along PATH. Windows: CreateProcessA, which looks in
+// the program's folder, the current folder, the system's folders and then
+// along PATH, adding .exe to a name without an extension; the arguments are
+// quoted for the child's command line as the C run time splits it again,
+// and the child shares the standard handles and the console.
 int32_t run_program(char* const* words);
 
 }  // namespace rt::platform

@@ -18,11 +18,11 @@ struct ConsoleDeviceCalls {
 // Opens the device with the C library's mode "r", "w" or "r+"; null when
 // no stream can be made. The console exists already.
 //
-// Windows: the C library opens "con" itself, which the system makes the
-// console of the process. Linux: an unbuffered stream whose reads and
-// writes are the calls given (fopencookie), so that text written to "con"
-// shows at once, in order with the other console output, and a read takes
-// one character at a time.
+// The stream is unbuffered, so that text written to "con" shows at once,
+// in order with the other console output, and a read takes one character
+// at a time. Windows: the C library opens "con" itself, which the system
+// makes the console of the process. Linux: the stream's reads and writes
+// are the calls given (fopencookie).
 std::FILE* open_console_device(const char* mode, const ConsoleDeviceCalls& calls);
 
 }  // namespace rt::platform

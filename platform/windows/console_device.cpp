@@ -3,6 +3,12 @@
 
 namespace rt::platform {
 
-std::FILE* open_console_device(const char* mode, const ConsoleDeviceCalls&) { return std::fopen("con", mode); }
+std::FILE* open_console_device(const char* mode, const ConsoleDeviceCalls&) {
+    std::FILE* stream = std::fopen("con", mode);
+    // Unbuffered: text written to "con" shows at once, in order with the
+    // console's other text.
+    if (stream != nullptr) std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
 
 }  // namespace rt::platform

@@ -11,6 +11,7 @@
 
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
+#include "runtime/io/printf_fields.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
@@ -50,6 +51,13 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
     va_list args;
     va_list again;
     va_start(args, directive);
+    if (has_wide_field(directive)) {
+        char* text = format_wide_field(directive, args);
+        va_end(args);
+        put_text(destination, text);
+        storage_free(text);
+        return;
+    }
     va_copy(again, args);
     char* out = message_buffer;
     uint32_t size = message_buffer_size;

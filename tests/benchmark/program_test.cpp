@@ -18,10 +18,15 @@
 
 namespace {
 
+// The lines of a text, a carriage return before the line feed (as text
+// written on Windows has) not counted.
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -110,7 +115,7 @@ TEST_F(Driver, ThePromptDropsTheLastCharacterOrAnswersEmpty) {
         std::string text;
         for (int32_t i = 0; i < rt::sequence_length(answer); ++i) text += char(rt::sequence_elements(answer)[i]);
         EXPECT_EQ(text, c.answer) << c.input;
-        EXPECT_EQ(test::read_file(dir.file("out")), "say: \n");
+        EXPECT_EQ(test::read_file(dir.file("out")), test::text_mode("say: \n"));
     }
 }
 

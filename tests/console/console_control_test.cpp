@@ -203,7 +203,7 @@ TEST_F(ConsoleControl, CursorPositionsComeFromTheConsole) {
 TEST_F(ConsoleControl, AFreedConsoleIsMadeAgainByTheNextOperation) {
     if (rt::platform::windows)
         GTEST_SKIP() << "the tests' process keeps its console: without a display Wine cannot show a new one "
-                        "(a program's own console given up: MachineProgram.GivingTheConsoleUpAndOutputAfterIt)";
+                        "(a program's own console given up: SmallServices.TheConsoleIsGivenUpOnceAndMadeAgainForTheNextOutput)";
     EXPECT_EQ(run(54, 0), 1);  // no console yet: nothing to give up
     rt::console_write("first");
     EXPECT_EQ(run(12, 40), 40);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/target.h"
 #include "support/process.h"
 
 namespace {
@@ -22,11 +23,13 @@ TEST(ConsoleStreams, ClosingFileTwoLeavesTheConsoleItsStandardError) {
     // The file opened after the close took descriptor 2; none of the
     // console's text went into it.
     EXPECT_EQ(run.console, "before\ndrawn\n" + fatal_frame("file number 2 is not open"));
-    EXPECT_EQ(test::read_file(dir.file("file.txt")), "data\n");
+    EXPECT_EQ(test::read_file(dir.file("file.txt")), test::text_mode("data\n"));
     EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nfile number 2 is not open\n"));
 }
 
 TEST(ConsoleStreams, OneDestinationGetsTheTextInTheOrderItWasWritten) {
+    if (rt::platform::windows)
+        GTEST_SKIP() << "the console's text reaches standard error on Linux alone: a Windows console keeps it";
     test::TempDir dir;
     for (const char* redirection : {" >log 2>&1", " 2>&1 | cat >log"}) {
         test::ProcessResult run = test::run_process(

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/io_fixture.h"
+#include "platform/target.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/line_input.h"
 #include "runtime/io/open_close.h"
@@ -66,14 +67,20 @@ void make_file(const std::string& path, const std::string& text) {
 TEST(Open, TheModeTable) {
     test::fresh_files();
     test::TempDir dir;
+    // The file's contents after writing "X\nY" over "abc\n" (r: after
+    // reading). On Windows the text modes write a line feed as a carriage
+    // return and a line feed; on Linux text and binary modes are alike.
     struct Case {
         const char* mode;
         uint32_t bits;
-        const char* after;  // the file's contents after writing "XY" (r: reading "ab")
+        const char* after;
+        const char* after_on_windows;
     };
     const Case cases[] = {
-        {"r", 1, "abc\n"},  {"rb", 1, "abc\n"}, {"w", 2, "XY"},       {"wb", 2, "XY"},
-        {"a", 2, "abc\nXY"}, {"ab", 2, "abc\nXY"}, {"u", 3, "XYc\n"}, {"ub", 3, "XYc\n"},
+        {"r", 1, "abc\n", "abc\n"},          {"rb", 1, "abc\n", "abc\n"},
+        {"w", 2, "X\nY", "X\r\nY"},          {"wb", 2, "X\nY", "X\nY"},
+        {"a", 2, "abc\nX\nY", "abc\nX\r\nY"}, {"ab", 2, "abc\nX\nY", "abc\nX\nY"},
+        {"u", 3, "X\nY\n", "X\r\nY"},        {"ub", 3, "X\nY\n", "X\nY\n"},
     };
     for (const Case& c : cases) {
         std::string path = dir.file(std::string("f_") + c.mode);
@@ -81,9 +88,9 @@ TEST(Open, TheModeTable) {
         Object fn = rt::open(str(path), str(c.mode));
         ASSERT_EQ(fn, 3) << c.mode;
         EXPECT_EQ(rt::file_table[3].mode_bits, c.bits) << c.mode;
-        if (c.bits & rt::file_writing) rt::write_to_file(fn, str("XY"));
+        if (c.bits & rt::file_writing) rt::write_to_file(fn, str("X\nY"));
         rt::close_file(fn);
-        EXPECT_EQ(test::read_file(path), c.after) << c.mode;
+        EXPECT_EQ(test::read_file(path), rt::platform::windows ? c.after_on_windows : c.after) << c.mode;
     }
 }
 
@@ -94,14 +101,16 @@ TEST(Open, UpdateReadsAndWritesAnExistingFileOnly) {
     EXPECT_EQ(rt::open(str(path), str("u")), -1) << "u does not create a file";
     EXPECT_EQ(rt::file_table[3].mode_bits, 0u);
 
-    make_file(path, "first\nsecond\n");
+    // A text file as the system writes one: the C library's positions in
+    // a text stream count its line ends as they stand in the file.
+    make_file(path, test::text_mode("first\nsecond\n"));
     Object fn = rt::open(str(path), str("u"));
     ASSERT_EQ(fn, 3);
     EXPECT_EQ(test::text_of(rt::read_line(fn)), "first\n");
     std::fseek(rt::file_table[3].stream, 0, SEEK_CUR);  // C streams switch from reading to writing at a seek
     rt::write_to_file(fn, str("SECOND"));
     rt::close_file(fn);
-    EXPECT_EQ(test::read_file(path), "first\nSECOND\n");
+    EXPECT_EQ(test::read_file(path), test::text_mode("first\nSECOND\n"));
 }
 
 TEST(Open, TakesTheFirstFreeEntryAndReturnsMinusOneOnFailure) {

@@ -61,8 +61,8 @@ TEST(PrintValue, ScreenLinesBreakAtTheMarginAndEndTheLine) {
     // 80 columns: margin 72, so the line breaks after the comma that takes
     // it past column 66.
     EXPECT_EQ(printed(test::counting_to(40), true),
-              "{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,\n"
-              "26,27,28,29,30,31,32,33,34,35,36,37,38,39,40}\n");
+              test::text_mode("{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,\n"
+                              "26,27,28,29,30,31,32,33,34,35,36,37,38,39,40}\n"));
     // Without screen lines nothing breaks, however long.
     std::string flat = printed(test::counting_to(1000));
     EXPECT_EQ(flat.find('\n'), std::string::npos);

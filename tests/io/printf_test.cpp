@@ -3,6 +3,7 @@
 // text accumulator behind the string result, and every error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "io/io_fixture.h"
@@ -142,6 +143,20 @@ TEST(Printf, WidthsBeyondTheRoomAreFormattedInFull) {
     EXPECT_EQ(sprint(str("a%99999999999db"), 1), "ab");
 }
 
+TEST(Printf, PrecisionsAndZerosBeyondEveryDigitADoubleHas) {
+    test::fresh_files();
+    // All the digits that the doubles have, and zeros after them.
+    EXPECT_EQ(sprint(str("%.3000g"), d(0.1)), "0.1000000000000000055511151231257827021181583404541015625");
+    EXPECT_EQ(sprint(str("%.2000f"), d(0.5)), "0.5" + std::string(1999, '0'));
+    EXPECT_EQ(sprint(str("%.1200e"), d(1.5)), "1.5" + std::string(1199, '0') + "e+00");
+    // The zeros of an integer's precision and of the 0 flag after the sign;
+    // none for an infinity.
+    EXPECT_EQ(sprint(str("%.1500d"), -42), "-" + std::string(1498, '0') + "42");
+    EXPECT_EQ(sprint(str("%02000d"), -7), "-" + std::string(1998, '0') + "7");
+    EXPECT_EQ(sprint(str("%05000f"), d(HUGE_VAL)), std::string(4997, ' ') + "inf");
+    EXPECT_EQ(sprint(str("%-+1030.2f|"), d(2.0)), "+2.00" + std::string(1025, ' ') + "|");
+}
+
 TEST(Printf, TheLongestDirectivesFitTheirBuffer) {
     // "%d" of a double beyond 32 bits grows the directive by two letters (".0f"
     // for "d"): the directive of a format of n characters takes up to n + 3 bytes.
@@ -162,7 +177,7 @@ TEST(Printf, ToAFileNumber) {
     EXPECT_EQ(rt::last_put_file, fn);
     EXPECT_EQ(rt::printf(fn, str("%s"), seq({str(std::string(1500, 'w'))})), 0);
     rt::close_file(fn);
-    EXPECT_EQ(test::read_file(path), "7|ab|0.12\n" + std::string(1500, 'w'));
+    EXPECT_EQ(test::read_file(path), test::text_mode("7|ab|0.12\n" + std::string(1500, 'w')));
 }
 
 TEST(PutText, TheAccumulatorGrowsByItsSpare) {

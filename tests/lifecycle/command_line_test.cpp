@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST(SplitCommandLine, Cases) {
 TEST(SplitCommandLine, TheFirstEntryIsTheExecutablesPathCutTo128) {
     std::vector<std::string> v = split("", 1);
     ASSERT_EQ(v.size(), 1u);
-    EXPECT_EQ(v[0][0], '/');
+    EXPECT_TRUE(std::filesystem::path(v[0]).is_absolute()) << v[0];
     EXPECT_LE(v[0].size(), 128u);
     EXPECT_NE(v[0].find("thrumble_tests"), std::string::npos);
 }

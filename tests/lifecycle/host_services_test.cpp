@@ -1,15 +1,15 @@
 // local_date, system, system_exec and getenv.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "io/io_fixture.h"
+#include "platform/target.h"
 #include "runtime/console/console.h"
 #include "runtime/lifecycle/host_services.h"
 #include "support/environment.h"
@@ -63,12 +63,20 @@ TEST(LocalDate, IsNow) {
     EXPECT_GE(now[0], 124);
 }
 
+// The command interpreters of the two systems: sh, and cmd.exe on Windows,
+// whose echo keeps the blank before a redirection and writes lines of text.
+const bool windows = rt::platform::windows;
+
 TEST(System, RunsThroughTheShell) {
     test::fresh_files();
     test::TempDir dir;
     std::string path = dir.file("out");
-    rt::system(str("echo one > " + path + " && echo two >> " + path), 0);
-    EXPECT_EQ(test::read_file(path), "one\ntwo\n");
+    if (windows) {
+        rt::system(str("echo one> " + path + "&& echo two>> " + path), 0);
+    } else {
+        rt::system(str("echo one > " + path + " && echo two >> " + path), 0);
+    }
+    EXPECT_EQ(test::read_file(path), test::text_mode("one\ntwo\n"));
 }
 
 TEST(System, AKeyWaitWithoutKeysReturnsAtOnce) {
@@ -76,21 +84,24 @@ TEST(System, AKeyWaitWithoutKeysReturnsAtOnce) {
     test::fresh_console();
     test::TempDir dir;
     std::string path = dir.file("out");
-    rt::system(str("echo > " + path), 1);
+    // An empty line: "echo." in cmd.exe.
+    std::string echo = windows ? "echo.>" : "echo >";
+    rt::system(str(echo + " " + path), 1);
     rt::ensure_console();  // a headless console has no keys either
-    rt::system(str("echo >> " + path), rt::new_double(1.0));
-    rt::system(str("echo >> " + path), rt::new_double(1.7));
-    EXPECT_EQ(test::read_file(path), "\n\n\n");
+    rt::system(str(echo + "> " + path), rt::new_double(1.0));
+    rt::system(str(echo + "> " + path), rt::new_double(1.7));
+    EXPECT_EQ(test::read_file(path), test::text_mode("\n\n\n"));
 }
 
 TEST(System, CommandsUpTo1039Characters) {
     test::fresh_files();
     test::TempDir dir;
     std::string path = dir.file("out");
-    std::string command = "echo x > " + path + " #";
+    // The rest of the line a comment.
+    std::string command = windows ? "echo x> " + path + "& rem " : "echo x > " + path + " #";
     command += std::string(1039 - command.size(), '-');
     rt::system(str(command), 0);
-    EXPECT_EQ(test::read_file(path), "x\n");
+    EXPECT_EQ(test::read_file(path), test::text_mode("x\n"));
     EXPECT_FATAL(rt::system(str(command + "-"), 0), "system() command is too long");
 }
 
@@ -110,7 +121,7 @@ TEST(SystemExec, GivesTheExitCode) {
         std::string command;
         Object status;
     };
-    const Case cases[] = {
+    const Case linux_cases[] = {
         {"sh -c \"exit 7\"", 7},
         {"true", 0},
         {"false", 1},
@@ -122,7 +133,17 @@ TEST(SystemExec, GivesTheExitCode) {
         {"", -1},
         {" \t\n ", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(rt::system_exec(str(c.command), 0), c.status) << c.command;
+    const Case windows_cases[] = {
+        {"cmd /c \"exit 7\"", 7},
+        {"cmd /c \"exit 0\"", 0},
+        {"\tcmd\n/c \"exit 3\"  ", 3},
+        {"no-such-program-of-thrumble", -1},
+        {"", -1},
+        {" \t\n ", -1},
+    };
+    for (const Case& c : windows ? std::vector<Case>(std::begin(windows_cases), std::end(windows_cases))
+                                 : std::vector<Case>(std::begin(linux_cases), std::end(linux_cases)))
+        EXPECT_EQ(rt::system_exec(str(c.command), 0), c.status) << c.command;
 }
 
 TEST(SystemExec, AQuotedWordIsOneArgument) {
@@ -143,28 +164,41 @@ TEST(SystemExec, AQuotedWordIsOneArgument) {
     for (const Case& c : cases) {
         std::string command = test::test_program("argument_echo") + " " + path + " " + c.words;
         EXPECT_EQ(rt::system_exec(str(command), 0), 0) << c.words;
-        EXPECT_EQ(test::read_file(path), c.arguments) << c.words;
+        EXPECT_EQ(test::read_file(path), test::text_mode(c.arguments)) << c.words;
     }
 }
 
 TEST(SystemExec, FindsTheProgramAlongThePath) {
     test::fresh_files();
     test::TempDir dir;
-    std::string tool = dir.file("thrumble-tool");
-    FILE* script = std::fopen(tool.c_str(), "w");
-    ASSERT_NE(script, nullptr);
-    std::fputs("#!/bin/sh\nexit 9\n", script);
-    std::fclose(script);
-    chmod(tool.c_str(), 0755);
-    std::string path = dir.path() + ":" + std::getenv("PATH");
+    std::string path;
+    Object status;
+    if (windows) {
+        // A program found with the extension the search adds: the echo of
+        // arguments, which ends with 2 when it is given none.
+        std::filesystem::copy_file(test::test_program("argument_echo"), dir.file("thrumble-tool.exe"));
+        path = std::filesystem::path(dir.path()).make_preferred().string() + ";" + std::getenv("PATH");
+        status = 2;
+    } else {
+        std::string tool = dir.file("thrumble-tool");
+        FILE* script = std::fopen(tool.c_str(), "w");
+        ASSERT_NE(script, nullptr);
+        std::fputs("#!/bin/sh\nexit 9\n", script);
+        std::fclose(script);
+        std::filesystem::permissions(tool, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+        path = dir.path() + ":" + std::getenv("PATH");
+        status = 9;
+    }
     Environment search("PATH", path.c_str());
-    EXPECT_EQ(rt::system_exec(str("thrumble-tool"), 0), 9);
-    EXPECT_EQ(rt::system_exec(str(tool), rt::new_double(1.0)), 9);
+    EXPECT_EQ(rt::system_exec(str("thrumble-tool"), 0), status);
+    EXPECT_EQ(rt::system_exec(str(dir.file("thrumble-tool")), rt::new_double(1.0)), status);
 }
 
 TEST(SystemExec, CommandsUpTo1039Characters) {
     test::fresh_files();
-    std::string command = "sh -c \"exit 5\" ";
+    std::string command = windows ? "cmd /c \"exit 5\" " : "sh -c \"exit 5\" ";
     command += std::string(1039 - command.size(), 'p');
     EXPECT_EQ(rt::system_exec(str(command), 0), 5);
     EXPECT_EQ(rt::system_exec(str(command + "p"), 0), -1);
@@ -173,7 +207,7 @@ TEST(SystemExec, CommandsUpTo1039Characters) {
 TEST(SystemExecDeathTest, Arguments) {
     test::fresh_files();
     EXPECT_FATAL(rt::system_exec(rt::new_double(1.5), 0), "first argument of system_exec() must be a sequence");
-    EXPECT_FATAL(rt::system_exec(str("true"), str("")), "second argument of system_exec() must be an atom");
+    EXPECT_FATAL(rt::system_exec(str("any"), str("")), "second argument of system_exec() must be an atom");
     // Too long is no error here, but the mode is checked first.
     EXPECT_FATAL(rt::system_exec(str(std::string(1040, 'x')), str("")),
                  "second argument of system_exec() must be an atom");
@@ -189,7 +223,8 @@ TEST(Getenv, SetUnsetEmptyAndLongNames) {
         Environment unset("THRUMBLE_TEST_VARIABLE", nullptr);
         EXPECT_EQ(rt::getenv(str("THRUMBLE_TEST_VARIABLE")), -1);
     }
-    {
+    // The C library of Windows removes a variable set to an empty value.
+    if (!windows) {
         Environment empty("THRUMBLE_TEST_VARIABLE", "");
         Object value = rt::getenv(str("THRUMBLE_TEST_VARIABLE"));
         ASSERT_TRUE(rt::is_sequence(value));

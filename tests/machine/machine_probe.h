@@ -43,11 +43,13 @@ inline std::string fatal_frame(const std::string& message) {
     return "\nFatal run-time error:\n" + message + "\n\n\n\nPress Enter...\n";
 }
 
-// What the error file holds after one.
-inline std::string fatal_report(const std::string& message) { return "Fatal run-time error:\n" + message + "\n"; }
+// What the error file holds after one, a file of text.
+inline std::string fatal_report(const std::string& message) {
+    return text_mode("Fatal run-time error:\n" + message + "\n");
+}
 
 // The process ended with the fatal error message: exit code 1, the frame on
-// standard error and the report in dir's file report_name.
+// its console and the report in dir's file report_name.
 inline void expect_fatal_end(const ProcessResult& r, const TempDir& dir, const std::string& message,
                              const std::string& report_name = "ex.err") {
     EXPECT_EQ(r.exit_code, 1);

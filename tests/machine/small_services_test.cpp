@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "machine/machine_probe.h"
+#include "platform/target.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/machine/machine.h"
 #include "support/test_heap.h"
@@ -32,9 +33,18 @@ TEST(SmallServices, TheConsoleIsGivenUpOnceAndMadeAgainForTheNextOutput) {
     // Waiting for a key makes the console; then it is given up twice, the
     // second time finding none; the fatal report makes a new one.
     test::ProcessResult r = test::run_machine_calls(dir, {"26", "0", "54", "0", "54", "0", "0", "0"});
-    ASSERT_GE(r.out.size(), 4u) << r.out;
-    EXPECT_EQ(r.out.substr(r.out.size() - 4), "1\n1\n");
-    test::expect_fatal_end(r, dir, "machine(0,...) not supported");
+    std::string given_up_twice = test::text_mode("1\n1\n");
+    ASSERT_GE(r.out.size(), given_up_twice.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - given_up_twice.size()), given_up_twice);
+    if (!rt::platform::windows) {
+        test::expect_fatal_end(r, dir, "machine(0,...) not supported");
+        return;
+    }
+    // Wine without a display cannot show the console made afresh: every
+    // call on it fails, and the report reaches the error file alone.
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.console, "");
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::fatal_report("machine(0,...) not supported"));
 }
 
 TEST(SmallServices, SleepingLastsTheCountOfSeconds) {

@@ -210,24 +210,29 @@ void* address(rt::Object atom) { return reinterpret_cast<void*>(uintptr_t(uint32
     rt::Object long_name = rt::repeat_element('N', 2000);
     show("a long name: %d\n", rt::getenv(long_name));
     rt::release_object(long_name);
-    rt::Object command = text("sh -c \"exit 3\"");
+    rt::Object command = text(THRUMBLE_WINDOWS ? "cmd /c \"exit 3\"" : "sh -c \"exit 3\"");
     show("system_exec: %d\n", rt::system_exec(command, 0));
     rt::release_object(command);
 
     // Native code: a library routine declared and, where native calls are
     // built, called; a call-back entry called as native code would.
-    rt::Object libm = machine(50, text("libm.so.6"));
+    rt::Object libm = machine(50, text(THRUMBLE_WINDOWS ? "msvcrt.dll" : "libm.so.6"));
     rt::add_reference(libm);
     rt::Object sine = machine(51, list({libm, text("sin"), list({rt::c_double}), rt::c_double}));
     show("sin is routine %d\n", sine);
-#ifndef THRUMBLE_SECOND_BUILD
+#if THRUMBLE_NATIVE_CALLS
     show("sin(0.5) = %.6f\n", rt::call_c_routine(true, sine, list({rt::new_double(0.5)})));
 #endif
     rt::Object signgam = machine(56, list({libm, text("signgam")}));
     show("signgam found: %d\n", signgam != -1);
     rt::release_object(signgam);
     rt::Object entry = machine(52, 0);
+    // Native code calls back as its system does: callee-pops on Windows.
+#if THRUMBLE_WINDOWS
+    auto entry_of_add = reinterpret_cast<uint32_t(__attribute__((stdcall))*)(uint32_t, uint32_t)>(address(entry));
+#else
     auto entry_of_add = reinterpret_cast<uint32_t (*)(uint32_t, uint32_t)>(address(entry));
+#endif
     rt::release_object(entry);
     std::printf("call-back: %u\n", entry_of_add(2000000000u, 3));
     std::fflush(stdout);
