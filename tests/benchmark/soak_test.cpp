@@ -6,6 +6,14 @@
 
 #include <cstdio>
 
+#include "platform/target.h"
+
+#if THRUMBLE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <psapi.h>
+#endif
+
 #include "benchmark/cipher.h"
 #include "benchmark/driver.h"
 #include "benchmark/inline_patterns.h"
@@ -17,6 +25,15 @@
 
 namespace {
 
+#if THRUMBLE_WINDOWS
+// The bytes of private memory the process has committed: not the pages of
+// its code and libraries, which the system maps in and out as it likes.
+long resident_bytes() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? long(counters.PagefileUsage) : 0;
+}
+#else
 // Resident bytes of this process's own memory (RssAnon): not the pages of
 // its code and libraries, which the system maps in and out as it likes.
 long resident_bytes() {
@@ -29,6 +46,7 @@ long resident_bytes() {
     }
     return kilobytes * 1024;
 }
+#endif
 
 #ifdef THRUMBLE_SANITIZE
 // Unoptimised and checked, an iteration takes twenty times as long: the

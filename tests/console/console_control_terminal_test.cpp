@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/tmux_terminal.h"
+#include "platform/target.h"
 #include "support/process.h"
 
 namespace {
@@ -150,6 +151,9 @@ TEST(ConsoleControlTerminal, AFreedConsoleGivesTheTerminalBackUntilTheNextOne) {
 }
 
 TEST(ConsoleControlTerminal, WithoutATerminalTheTextGoesToStandardError) {
+    if (rt::platform::windows)
+        GTEST_SKIP() << "the headless console's text on standard error is the Linux console's: a Windows console "
+                        "keeps its text in its buffer";
     test::TempDir dir;
     test::ProcessResult run = test::run_process({test::test_program("console_control"), "show"}, "", dir.path(), true);
     EXPECT_EQ(run.exit_code, 0);

@@ -1,12 +1,12 @@
 // Fatal run-time errors and exit_program as whole processes: the console
-// frame (standard error, since a test's console is headless), the error
-// file, the pause that never waits without a terminal, and exit codes.
+// frame (on Linux standard error, since a test's console is headless), the
+// error file, the pause that never waits without a terminal, and exit codes.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 
+#include "platform/target.h"
 #include "support/process.h"
 
 namespace {
@@ -48,7 +48,8 @@ TEST(FatalError, HeldOutputIsDrawnBeforeTheFrame) {
 
 TEST(FatalError, WithoutAnErrorFileTheConsoleStillHasTheReport) {
     test::TempDir dir;
-    ASSERT_EQ(mkdir(dir.file("ex.err").c_str(), 0755), 0);  // root may write anywhere, but not over a directory
+    // Root may write anywhere, but not over a directory.
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("ex.err")));
     test::ProcessResult r = run(dir, {"traced", "last step", "boom"});
     EXPECT_EQ(r.exit_code, 1);
     // Nor is the traced line shown.
@@ -67,7 +68,14 @@ TEST(FatalError, TheLastTracedLineFollowsTheReport) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"traced", "at line 12 of prog.ex", "boom"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.console, "\nFatal run-time error:\nboom\n\nat line 12 of prog.ex\n\n\nPress Enter...\n");
+    // The traced line goes to standard error itself: on Linux, where the
+    // headless console's text goes too, between the frame and the pause.
+    if (rt::platform::windows) {
+        EXPECT_EQ(r.console, frame("boom"));
+        EXPECT_EQ(r.err, test::text_mode("at line 12 of prog.ex\n"));
+    } else {
+        EXPECT_EQ(r.console, "\nFatal run-time error:\nboom\n\nat line 12 of prog.ex\n\n\nPress Enter...\n");
+    }
     EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nboom\nat line 12 of prog.ex\n"));
     // Tracing was never switched on.
     EXPECT_FALSE(test::file_exists(dir.file("ctrace.out")));
@@ -78,7 +86,7 @@ TEST(FatalError, AProgramSuppliedNameIsCutToTheMessageBuffer) {
     test::ProcessResult r = run(dir, {"named", "3000"});
     EXPECT_EQ(r.exit_code, 1);
     std::string report = test::read_file(dir.file("ex.err"));
-    EXPECT_EQ(report, "Fatal run-time error:\n" + std::string(1039, 'n') + "\n");
+    EXPECT_EQ(report, test::text_mode("Fatal run-time error:\n" + std::string(1039, 'n') + "\n"));
 }
 
 TEST(FatalError, RunningOutOfMemoryIsReported) {

@@ -1,6 +1,14 @@
 // The thrumble executable as a whole: what it is and how it ends.
-#include <elf.h>
 #include <gtest/gtest.h>
+
+#include "platform/target.h"
+
+#if THRUMBLE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <elf.h>
+#endif
 
 #include <cstring>
 #include <set>
@@ -9,6 +17,58 @@
 #include "support/process.h"
 
 namespace {
+
+#if THRUMBLE_WINDOWS
+
+// The image's headers, and the file offset of a relative virtual address.
+struct PeImage {
+    const std::string& bytes;
+    const IMAGE_NT_HEADERS32* headers() const {
+        auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+        return reinterpret_cast<const IMAGE_NT_HEADERS32*>(bytes.data() + dos->e_lfanew);
+    }
+    size_t file_offset(DWORD rva) const {
+        const IMAGE_NT_HEADERS32* nt = headers();
+        auto section = IMAGE_FIRST_SECTION(nt);
+        for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
+            if (rva >= section->VirtualAddress && rva < section->VirtualAddress + section->SizeOfRawData)
+                return rva - section->VirtualAddress + section->PointerToRawData;
+        return 0;
+    }
+};
+
+// The DLLs that a PE executable imports from, by the names it gives.
+std::set<std::string> needed_libraries(const std::string& image) {
+    PeImage pe{image};
+    std::set<std::string> names;
+    const IMAGE_DATA_DIRECTORY& imports = pe.headers()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return names;
+    auto entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(image.data() + pe.file_offset(imports.VirtualAddress));
+    for (; entry->Name != 0; ++entry) names.insert(image.data() + pe.file_offset(entry->Name));
+    return names;
+}
+
+TEST(Executable, IsAWindowsGuiProgramForI386) {
+    std::string image = test::read_file(test::thrumble_executable());
+    ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+    ASSERT_EQ(image.compare(0, 2, "MZ"), 0);
+    const IMAGE_NT_HEADERS32* nt = PeImage{image}.headers();
+    EXPECT_EQ(nt->Signature, DWORD(IMAGE_NT_SIGNATURE));
+    EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    // It opens its own console: the GUI subsystem.
+    EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+#ifndef THRUMBLE_SECOND_BUILD
+    // The GCC deliverable carries its C++ library: it needs the system's
+    // own DLLs and the C library alone.
+    EXPECT_EQ(needed_libraries(image), (std::set<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
+#else
+    // The second build needs the DLLs of the shared C++ run time beside it.
+    EXPECT_TRUE(needed_libraries(image).count("libstdc++-6.dll"));
+    EXPECT_TRUE(needed_libraries(image).count("msvcrt.dll"));
+#endif
+}
+
+#else
 
 // The shared libraries that an ELF executable names as needed.
 std::set<std::string> needed_libraries(const std::string& image) {
@@ -48,6 +108,8 @@ TEST(Executable, IsAnI386Program) {
     EXPECT_TRUE(needed_libraries(image).count("libc.so.6"));
 #endif
 }
+
+#endif
 
 TEST(Executable, StartsAndEndsWithCodeZero) {
     test::ProcessResult run = test::run_process({test::thrumble_executable(), "an", "argument"}, "", "", true);

@@ -9,12 +9,14 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <string>
 
 #include "machine/machine_probe.h"
 #include "platform/process.h"
+#include "platform/target.h"
 
 namespace {
 
@@ -106,7 +108,9 @@ const Row every_code[] = {
     {"58", "{1,1}", returns, "{1,1}"},
     {"59", "{1,1,{}}", returns, "1"},
     {"60", "1", returns, "1"},                                  // flushing a file
-    {"61", "{1,1,{}}", returns, "1"},                           // lock_file
+    // lock_file on standard output, a pipe: Linux locks it, Windows has no
+    // byte ranges on a pipe.
+    {"61", "{1,1,{}}", returns, rt::platform::windows ? "0" : "1"},
     {"62", "{1,{}}", returns, "1"},                             // unlock_file
     {"63", "\".\"", returns, "1"},                              // changing the directory
     {"64", "0", returns, "1"},
@@ -201,7 +205,7 @@ void check(const Row& row) {
         double value = std::strtod(r.out.c_str(), &end);
         std::string rest = end;
         bool as_double = r.out.find('.') != std::string::npos;
-        EXPECT_TRUE(rest == "\n" || (as_double && rest == ".0\n")) << r.out;
+        EXPECT_TRUE(rest == test::text_mode("\n") || (as_double && rest == test::text_mode(".0\n"))) << r.out;
         EXPECT_GT(value, 0) << r.out;
         EXPECT_LE(value, 4294967295.0) << r.out;
         EXPECT_EQ(as_double, value > 1073741823) << r.out;
@@ -213,10 +217,10 @@ void check(const Row& row) {
         break;
     case Outcome::directory: {
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        char* cwd = realpath(dir.path().c_str(), nullptr);
+        // The name the system gives, even where the folder lies behind a link.
+        std::string cwd = std::filesystem::canonical(dir.path()).make_preferred().string();
         std::string codes;
-        for (const char* c = cwd; *c; ++c) codes += (codes.empty() ? "{" : ",") + std::to_string(int(uint8_t(*c)));
-        std::free(cwd);
+        for (char c : cwd) codes += (codes.empty() ? "{" : ",") + std::to_string(int(uint8_t(c)));
         EXPECT_EQ(r.out, test::text_mode(codes + "}\n"));
         break;
     }

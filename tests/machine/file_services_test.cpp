@@ -2,9 +2,18 @@
 // this process and ask for ranges from another one, lock_probe.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/target.h"
 
+#if THRUMBLE_WINDOWS
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
@@ -28,17 +37,10 @@ Object seq(std::initializer_list<Object> elements) {
 }
 
 // A file of size bytes; past a few thousand it is sparse and costs no disk.
-std::string make_file(const test::TempDir& dir, const char* name, off_t size) {
+std::string make_file(const test::TempDir& dir, const char* name, uint64_t size) {
     std::string path = dir.file(name);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_GE(fd, 0);
-    if (size <= 4096) {
-        std::string bytes(size_t(size), 'b');
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(size));
-    } else {
-        EXPECT_EQ(ftruncate(fd, size), 0);
-    }
-    close(fd);
+    std::ofstream(path, std::ios::binary) << std::string(size <= 4096 ? size_t(size) : 0, 'b');
+    if (size > 4096) std::filesystem::resize_file(path, size);
     return path;
 }
 
@@ -108,7 +110,11 @@ TEST(SeekWhere, PositionsPast2And4GiB) {
 // Enters the reading end of a new pipe in the file table as file number n.
 Object open_pipe_as(int32_t n) {
     int ends[2];
+#if THRUMBLE_WINDOWS
+    if (_pipe(ends, 256, _O_BINARY) == 0) rt::file_table[n] = {_fdopen(ends[0], "r"), rt::file_reading};
+#else
     if (pipe(ends) == 0) rt::file_table[n] = {fdopen(ends[0], "r"), rt::file_reading};
+#endif
     return n;
 }
 
@@ -152,8 +158,8 @@ int lock_in_other_process(const std::string& path, const std::vector<std::string
     argv.insert(argv.end(), range.begin(), range.end());
     test::ProcessResult r = test::run_process(argv, "", "", true);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    if (r.out == "locked 1\n") return 1;
-    if (r.out == "locked 0\n") return 0;
+    if (r.out == test::text_mode("locked 1\n")) return 1;
+    if (r.out == test::text_mode("locked 0\n")) return 0;
     ADD_FAILURE() << "lock_probe wrote [" << r.out << "]";
     return -1;
 }

@@ -3,7 +3,11 @@
 // library's sleep, while the first build sleeps the whole time.
 #include <gtest/gtest.h>
 
+#include "platform/target.h"
+
+#if !THRUMBLE_WINDOWS
 #include <sys/time.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -17,6 +21,9 @@ TEST(Sleep, NoCountReturnsAtOnce) {
     for (rt::Object count : {0, -1, rt::MIN_INTEGER}) EXPECT_EQ(rt::machine_func(64, count), 1);
 }
 
+#if THRUMBLE_WINDOWS
+TEST(Sleep, ASignalDuringTheSleep) { GTEST_SKIP() << "no signal interrupts a sleep on Windows"; }
+#else
 void ignore_signal(int) {}
 
 TEST(Sleep, ASignalDuringTheSleep) {
@@ -37,5 +44,6 @@ TEST(Sleep, ASignalDuringTheSleep) {
     EXPECT_GE(slept, 0.99);
 #endif
 }
+#endif
 
 }  // namespace

@@ -36,12 +36,46 @@ std::string quoted(const std::string& argument) {
     return text + "\"";
 }
 
-// An inheritable handle on path, made empty for writing or read as it is.
-HANDLE inheritable_file(const std::string& path, bool write) {
+// An inheritable handle on path, read as it is (the input of a child).
+HANDLE inheritable_file(const std::string& path) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+
+// A pipe whose writing end the child inherits and whose reading end a
+// thread of this process drains, so that neither stream fills and stops the
+// child while the other is read.
+struct Collector {
+    HANDLE read_end = nullptr, write_end = nullptr, thread = nullptr;
+    std::string text;
+
+    bool open() {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return false;
+        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+        return true;
+    }
+    static DWORD WINAPI drain(void* self) {
+        Collector& c = *static_cast<Collector*>(self);
+        char buffer[4096];
+        DWORD n;
+        while (ReadFile(c.read_end, buffer, sizeof buffer, &n, nullptr) && n > 0) c.text.append(buffer, n);
+        return 0;
+    }
+    // Once the child has its end: this process's copy goes, and the thread
+    // reads until the child's is closed too.
+    void start() {
+        CloseHandle(write_end);
+        thread = CreateThread(nullptr, 0, drain, this, 0, nullptr);
+    }
+    std::string finish() {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        CloseHandle(read_end);
+        return text;
+    }
+};
 
 }  // namespace
 
@@ -50,10 +84,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     TempDir streams;
     std::string in_path = no_input ? null_device() : streams.file("in");
     if (!no_input) std::ofstream(in_path, std::ios::binary) << input;
-    HANDLE in = inheritable_file(in_path, false);
-    HANDLE out = inheritable_file(streams.file("out"), true);
-    HANDLE err = inheritable_file(streams.file("err"), true);
-    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
+    HANDLE in = inheritable_file(in_path);
+    Collector out, err;
+    if (in == INVALID_HANDLE_VALUE || !out.open() || !err.open())
         throw std::runtime_error("the standard handles of a child");
 
     std::string command;
@@ -62,28 +95,28 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
+    startup.hStdOutput = out.write_end;
+    startup.hStdError = err.write_end;
     PROCESS_INFORMATION process;
     give_up_console();
     ProcessResult result;
     std::fflush(nullptr);
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       cwd.empty() ? nullptr : cwd.c_str(), &startup, &process)) {
+    bool started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    out.start();
+    err.start();
+    CloseHandle(in);
+    result.exit_code = 127;
+    if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 127;
         GetExitCodeProcess(process.hProcess, &code);
         result.exit_code = int(code);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
-    } else {
-        result.exit_code = 127;
     }
-    CloseHandle(in);
-    CloseHandle(out);
-    CloseHandle(err);
-    result.out = read_file(streams.file("out"));
-    result.err = read_file(streams.file("err"));
+    result.out = out.finish();
+    result.err = err.finish();
     result.console = console_text();
     return result;
 }
