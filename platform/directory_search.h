@@ -65,7 +65,7 @@ public:
 
 private:
     void* search_ = nullptr;    // the system's search (a DIR* or a find handle); null for none
-    char wildcard_[260] = {};   // Linux: the last part of the pattern, matched against each name
+    [[maybe_unused]] char wildcard_[260] = {};  // Linux: the last part of the pattern, matched against each name
 };
 
 }  // namespace rt::platform

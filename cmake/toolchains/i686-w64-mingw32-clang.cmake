@@ -27,10 +27,8 @@ set(CMAKE_CXX_COMPILER_TARGET ${mingw_triple})
 set(CMAKE_RC_COMPILER ${mingw_triple}-windres)
 set(CMAKE_SYSROOT ${mingw_sysroot})
 
-set(libstdcxx_include "-nostdinc++ -isystem ${mingw_gcc_dir}/include/c++"
-    "-isystem ${mingw_gcc_dir}/include/c++/${mingw_triple} -isystem ${mingw_gcc_dir}/include/c++/backward")
-string(JOIN " " libstdcxx_include ${libstdcxx_include})
-set(CMAKE_CXX_FLAGS_INIT "${libstdcxx_include}")
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${mingw_gcc_dir}/include/c++ ${mingw_gcc_dir}/include/c++/${mingw_triple}
+    ${mingw_gcc_dir}/include/c++/backward)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${mingw_gcc_dir}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -L${mingw_gcc_dir}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${mingw_gcc_dir}")

@@ -67,7 +67,6 @@ Outcome in_child(Body body) {
     outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return outcome;
 }
-#endif
 
 // Whether the child ended well: normally, or by one of the allowed fatal errors.
 ::testing::AssertionResult acceptable(const Outcome& outcome, const std::vector<std::regex>& allowed) {
@@ -97,6 +96,7 @@ std::string shown(const std::string& bytes) {
     }
     return out;
 }
+#endif
 
 struct Generator {
     std::mt19937 random;
@@ -185,6 +185,7 @@ struct Generator {
     }
 };
 
+#if !THRUMBLE_WINDOWS
 const std::vector<std::regex>& printf_messages() {
     static const std::vector<std::regex> messages = {
         std::regex(R"(format specifier is incomplete \(%[-+.0-9]*\))"),
@@ -197,6 +198,7 @@ const std::vector<std::regex>& printf_messages() {
     };
     return messages;
 }
+#endif
 
 TEST(PrintfFuzz, RandomFormatsAndValues) {
 #if THRUMBLE_WINDOWS

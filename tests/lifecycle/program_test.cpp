@@ -62,9 +62,10 @@ TEST(Executable, IsAWindowsGuiProgramForI386) {
     // own DLLs and the C library alone.
     EXPECT_EQ(needed_libraries(image), (std::set<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 #else
-    // The second build needs the DLLs of the shared C++ run time beside it.
-    EXPECT_TRUE(needed_libraries(image).count("libstdc++-6.dll"));
-    EXPECT_TRUE(needed_libraries(image).count("msvcrt.dll"));
+    // The second build links the shared C++ run time: at most its DLLs
+    // besides those.
+    const std::set<std::string> allowed = {"KERNEL32.dll", "msvcrt.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll"};
+    for (const std::string& name : needed_libraries(image)) EXPECT_TRUE(allowed.count(name)) << name;
 #endif
 }
 

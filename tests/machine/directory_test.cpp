@@ -1,17 +1,31 @@
 // dir, the current directory and changing it, on a tree of files made for
 // each test: wildcards, attribute letters, the forms that list a
-// directory's contents, DOS times, large sizes and the length limits.
+// directory's contents, DOS times, large sizes and the length limits. The
+// tree is made with each system's own means: on Linux the letters come from
+// modes, dot names and file types, on Windows from the attributes the
+// system keeps.
 #include <gtest/gtest.h>
 
+#include "platform/target.h"
+
+#if THRUMBLE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "io/io_fixture.h"
 #include "runtime/machine/directory.h"
@@ -54,44 +68,69 @@ std::set<std::string> names_of(Object listing) {
 
 Object dir(const std::string& name) { return rt::machine_func(22, str(name)); }
 
+constexpr bool windows = rt::platform::windows;
+
 void write_file(const std::string& path, const std::string& text) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
-    close(fd);
+    std::ofstream file(path, std::ios::binary);
+    ASSERT_TRUE(file << text) << path;
 }
 
-// The tree: a file, a read-only file, a dot file, a FIFO, a directory with
-// one file in it, a dot directory and a read-only directory.
+// The separator of the names the system gives.
+const std::string separator = windows ? "\\" : "/";
+
+// A directory with an attribute besides "d": read-only on Linux; on
+// Windows, which keeps no read-only directories, a system directory.
+const std::string odd_dir = windows ? "osdir" : "rodir";
+const std::string odd_dir_letters = windows ? "sd" : "rd";
+// An entry that is neither a plain file nor a directory: a FIFO on Linux,
+// a system file on Windows (which the system marks for archiving, too).
+const std::string special_letters = windows ? "sa" : "s";
+
+#if THRUMBLE_WINDOWS
+void set_attributes(const std::string& path, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes)) << path;
+}
+#endif
+
+// The tree: a file, a read-only file, a dot file (hidden on Windows too),
+// the special entry, a directory with one file in it, a dot directory and
+// the odd directory.
 class Tree : public testing::Test {
 protected:
     void SetUp() override {
         test::fresh_files();
+        namespace fs = std::filesystem;
         write_file(dir_.file("plain.txt"), "hello");
         write_file(dir_.file("readonly.txt"), "ro");
-        chmod(dir_.file("readonly.txt").c_str(), 0444);
         write_file(dir_.file(".hidden"), "");
-        ASSERT_EQ(mkfifo(dir_.file("fifo").c_str(), 0644), 0);
-        ASSERT_EQ(mkdir(dir_.file("sub").c_str(), 0755), 0);
+        ASSERT_TRUE(fs::create_directory(dir_.file("sub")));
         write_file(dir_.file("sub/inner.txt"), "x");
-        ASSERT_EQ(mkdir(dir_.file(".hdir").c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(dir_.file("rodir").c_str(), 0555), 0);
-        // The names that getcwd gives, even where the temporary directory
-        // lies behind a link.
-        char* real = realpath(dir_.path().c_str(), nullptr);
-        root_ = real;
-        std::free(real);
-        char* cwd = getcwd(nullptr, 0);
-        old_cwd_ = cwd;
-        std::free(cwd);
+        ASSERT_TRUE(fs::create_directory(dir_.file(".hdir")));
+        ASSERT_TRUE(fs::create_directory(dir_.file(odd_dir)));
+#if THRUMBLE_WINDOWS
+        set_attributes(dir_.file("readonly.txt"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        set_attributes(dir_.file(".hidden"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+        write_file(dir_.file("fifo"), "");
+        set_attributes(dir_.file("fifo"), FILE_ATTRIBUTE_SYSTEM);
+        set_attributes(dir_.file(".hdir"), FILE_ATTRIBUTE_HIDDEN);
+        set_attributes(dir_.file(odd_dir), FILE_ATTRIBUTE_SYSTEM);
+#else
+        chmod(dir_.file("readonly.txt").c_str(), 0444);
+        ASSERT_EQ(mkfifo(dir_.file("fifo").c_str(), 0644), 0);
+        chmod(dir_.file(odd_dir).c_str(), 0555);
+#endif
+        // The names that the current-directory service gives, even where the
+        // temporary directory lies behind a link.
+        root_ = fs::canonical(dir_.path()).make_preferred().string();
+        old_cwd_ = fs::current_path().string();
     }
     // Tests change the current directory; the next one starts where all did.
-    void TearDown() override { ASSERT_EQ(chdir(old_cwd_.c_str()), 0); }
+    void TearDown() override { std::filesystem::current_path(old_cwd_); }
     const std::string& root() const { return root_; }
     test::TempDir dir_;
     std::string root_, old_cwd_;
     const std::set<std::string> all_names = {".",    "..",  "plain.txt", "readonly.txt", ".hidden",
-                                             "fifo", "sub", ".hdir",     "rodir"};
+                                             "fifo", "sub", ".hdir",     odd_dir};
 };
 
 TEST_F(Tree, ADirectoryListsItsContentsWithTheirLetters) {
@@ -101,7 +140,7 @@ TEST_F(Tree, ADirectoryListsItsContentsWithTheirLetters) {
     EXPECT_EQ(names, all_names);
     const std::map<std::string, std::string> letters = {
         {".", "d"},    {"..", "d"},   {"plain.txt", "a"}, {"readonly.txt", "ra"}, {".hidden", "ha"},
-        {"fifo", "s"}, {"sub", "d"}, {".hdir", "hd"},    {"rodir", "rd"},
+        {"fifo", special_letters}, {"sub", "d"}, {".hdir", "hd"},    {odd_dir, odd_dir_letters},
     };
     for (const auto& [name, expected] : letters) EXPECT_EQ(entries[name].attributes, expected) << name;
     EXPECT_EQ(entries["plain.txt"].size, 5);
@@ -126,7 +165,7 @@ TEST_F(Tree, WildcardsSelectEntries) {
         {"/*.txt", {"plain.txt", "readonly.txt"}},
         {"\\*.txt", {"plain.txt", "readonly.txt"}},
         {"/p?ain.*", {"plain.txt"}},
-        {"/?????", {"rodir", ".hdir"}},
+        {"/?????", {odd_dir, ".hdir"}},
         {"/*.*", all_names},
         {"/*", all_names},
         {"/.h*", {".hidden", ".hdir"}},
@@ -142,7 +181,8 @@ TEST_F(Tree, ANameWithoutWildcardsGivesItselfUnlessAPlainDirectory) {
         std::string name, letters;
     };
     const Case cases[] = {
-        {"plain.txt", "a"}, {"readonly.txt", "ra"}, {"fifo", "s"}, {"rodir", "rd"}, {".hdir", "hd"},
+        {"plain.txt", "a"}, {"readonly.txt", "ra"}, {"fifo", special_letters}, {odd_dir, odd_dir_letters},
+        {".hdir", "hd"},
     };
     for (const Case& c : cases) {
         std::map<std::string, Entry> entries = entries_of(dir(root() + "/" + c.name));
@@ -153,7 +193,13 @@ TEST_F(Tree, ANameWithoutWildcardsGivesItselfUnlessAPlainDirectory) {
 }
 
 TEST_F(Tree, ANameEndingInAColonListsWhatItNames) {
-    ASSERT_EQ(mkdir(dir_.file("C:").c_str(), 0755), 0);
+    if (windows) {
+        // A drive: the root folder of C:, where Windows keeps its own.
+        std::set<std::string> names = names_of(dir("C:"));
+        EXPECT_EQ(names.count("windows"), 1u) << testing::PrintToString(names);
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::create_directory(dir_.file("C:")));
     write_file(dir_.file("C:/boot.ini"), "");
     EXPECT_EQ(names_of(dir(root() + "/C:")), (std::set<std::string>{".", "..", "boot.ini"}));
 }
@@ -164,7 +210,7 @@ TEST_F(Tree, NoMatchIsMinusOne) {
 }
 
 TEST_F(Tree, TheCurrentDirectoryIsListedByDotAndByPattern) {
-    ASSERT_EQ(chdir(root().c_str()), 0);
+    std::filesystem::current_path(root());
     EXPECT_EQ(names_of(dir(".")), all_names);
     EXPECT_EQ(names_of(dir("*.txt")), (std::set<std::string>{"plain.txt", "readonly.txt"}));
     EXPECT_EQ(names_of(dir("sub")), (std::set<std::string>{".", "..", "inner.txt"}));
@@ -198,15 +244,45 @@ private:
 };
 
 void set_last_write(const std::string& path, time_t when) {
+#if THRUMBLE_WINDOWS
+    // 100-nanosecond intervals from 1601.
+    uint64_t ticks = uint64_t(int64_t(when) * 10000000 + 116444736000000000ll);
+    FILETIME written = {DWORD(ticks), DWORD(ticks >> 32)};
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+#else
     timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+#endif
 }
+
+#if THRUMBLE_WINDOWS && !defined(THRUMBLE_SECOND_BUILD)
+// The first Windows build converts with the system's own time zone, which
+// TZ does not set: the local time the system gives for when, its seconds
+// made even.
+std::vector<int32_t> system_local_time(time_t when) {
+    uint64_t ticks = uint64_t(int64_t(when) * 10000000 + 116444736000000000ll);
+    FILETIME utc = {DWORD(ticks), DWORD(ticks >> 32)}, local;
+    SYSTEMTIME t;
+    EXPECT_TRUE(FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &t));
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond / 2 * 2};
+}
+#endif
 
 TEST_F(Tree, TimesAreLocalAndSecondsEvenInTheFirstBuild) {
     TimeZone zone("EST5");
     // 2001-01-01 18:45:31 UTC, 13:45:31 in New York.
     set_last_write(dir_.file("plain.txt"), 978374731);
     Entry e = entries_of(dir(dir_.file("plain.txt")))["plain.txt"];
+#if THRUMBLE_WINDOWS && !defined(THRUMBLE_SECOND_BUILD)
+    EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}),
+              system_local_time(978374731));
+    EXPECT_EQ(e.second, 30);
+    return;
+#endif
     EXPECT_EQ(e.year, 2001);
     EXPECT_EQ(e.month, 1);
     EXPECT_EQ(e.day, 1);
@@ -236,14 +312,12 @@ TEST_F(Tree, TimesBeforeTheDosYears) {
 TEST_F(Tree, SizesPast2And4GiB) {
     struct Case {
         const char* name;
-        off_t size;
+        uint64_t size;
     };
     const Case cases[] = {{"big", 3000000000}, {"huge", 5000000000}, {"edge", 1073741824}};
     for (const Case& c : cases) {
-        int fd = open(dir_.file(c.name).c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, c.size), 0);  // sparse: costs no disk
-        close(fd);
+        write_file(dir_.file(c.name), "");
+        std::filesystem::resize_file(dir_.file(c.name), c.size);  // sparse: costs no disk
         Object size = entries_of(dir(dir_.file(c.name)))[c.name].size;
         ASSERT_TRUE(rt::is_double(size)) << c.name;
         EXPECT_EQ(rt::double_value(size), double(c.size));
@@ -251,48 +325,49 @@ TEST_F(Tree, SizesPast2And4GiB) {
 }
 
 TEST_F(Tree, TheCurrentDirectoryRoundTrips) {
-    ASSERT_EQ(chdir(root().c_str()), 0);
+    std::filesystem::current_path(root());
     Object here = rt::machine_func(23, 0);
-    char* cwd = getcwd(nullptr, 0);
-    EXPECT_EQ(text_of(here), cwd);
-    std::free(cwd);
-    ASSERT_EQ(chdir("sub"), 0);
+    EXPECT_EQ(text_of(here), root());
+    std::filesystem::current_path("sub");
     EXPECT_EQ(rt::machine_func(63, here), 1);
     EXPECT_EQ(text_of(rt::machine_func(23, 0)), text_of(here));
     EXPECT_EQ(rt::machine_func(63, str("sub")), 1);
-    EXPECT_EQ(text_of(rt::machine_func(23, 0)), text_of(here) + "/sub");
+    EXPECT_EQ(text_of(rt::machine_func(23, 0)), text_of(here) + separator + "sub");
     EXPECT_EQ(rt::machine_func(63, str("no such directory")), 0);
     EXPECT_EQ(rt::machine_func(63, str(root() + "/plain.txt")), 0);
     EXPECT_FATAL(rt::machine_func(63, 0), "change_directory: the argument must be a sequence");
 }
 
 TEST_F(Tree, TheCurrentDirectoryLimit) {
-    // A directory whose name takes more than 254 characters.
+    // A directory whose name takes 256 characters: more than the first
+    // build's 254, and within the 258 that Windows allows a current
+    // directory.
     std::string deep = root();
-    while (deep.size() <= 254) {
-        deep += "/" + std::string(60, 'd');
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    while (deep.size() < 256) {
+        deep += separator + std::string(std::min<size_t>(60, 256 - deep.size() - 1), 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(deep)) << deep.size();
     }
-    ASSERT_EQ(chdir(deep.c_str()), 0);
+    std::filesystem::current_path(deep);
 #ifdef THRUMBLE_SECOND_BUILD
     EXPECT_EQ(text_of(rt::machine_func(23, 0)), deep);
 #else
     EXPECT_FATAL(rt::machine_func(23, 0), "current directory not available");
 #endif
     // One of 254 characters fits in both builds.
-    std::string fits = root() + "/";
+    std::string fits = root() + separator;
     fits += std::string(254 - fits.size(), 'f');
-    ASSERT_EQ(mkdir(fits.c_str(), 0755), 0);
-    ASSERT_EQ(chdir(fits.c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(fits));
+    std::filesystem::current_path(fits);
     EXPECT_EQ(text_of(rt::machine_func(23, 0)), fits);
 }
 
 TEST_F(Tree, ARemovedCurrentDirectoryIsNotAvailable) {
-    ASSERT_EQ(chdir(dir_.file("sub").c_str()), 0);
+    if (windows) GTEST_SKIP() << "Windows keeps a process's current directory from being removed";
+    std::filesystem::current_path(dir_.file("sub"));
     EXPECT_FATAL(
         {
-            unlink("inner.txt");
-            rmdir(dir_.file("sub").c_str());
+            std::filesystem::remove(dir_.file("sub/inner.txt"));
+            std::filesystem::remove(dir_.file("sub"));
             rt::machine_func(23, 0);
         },
         "current directory not available");

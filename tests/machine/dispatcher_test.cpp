@@ -109,8 +109,12 @@ const Row every_code[] = {
     {"59", "{1,1,{}}", returns, "1"},
     {"60", "1", returns, "1"},                                  // flushing a file
     // lock_file on standard output, a pipe: Linux locks it, Windows has no
-    // byte ranges on a pipe.
-    {"61", "{1,1,{}}", returns, rt::platform::windows ? "0" : "1"},
+    // byte ranges on a pipe (and the second build locks nothing).
+#if THRUMBLE_WINDOWS && !defined(THRUMBLE_SECOND_BUILD)
+    {"61", "{1,1,{}}", returns, "0"},
+#else
+    {"61", "{1,1,{}}", returns, "1"},
+#endif
     {"62", "{1,{}}", returns, "1"},                             // unlock_file
     {"63", "\".\"", returns, "1"},                              // changing the directory
     {"64", "0", returns, "1"},
