@@ -125,19 +125,21 @@ void* storage_alloc(uint32_t n) {
 void storage_free(void* p) {
     uint8_t* raw = raw_block(p);
     uint32_t usable = storage_heap->usable_size(raw);
-    if (usable > largest_class) {
-        storage_heap->release(raw);
-        return;
-    }
     // A block shifted by more than its 4 bytes of room (the second attempt
     // above) offers fewer bytes from p than the heap's usable size suggests:
     // count them from p, plus the 4 bytes every request adds, so that a
     // reused block never offers less than its class size minus 4.
     uint32_t shift = uint32_t(static_cast<uint8_t*>(p) - raw);
+    uint32_t room = shift > 4 ? usable - (shift - 4) : usable;
+    // Too large for the classes, or, once storage_realloc had the heap
+    // shrink a widely shifted block in place, too small for the smallest.
+    if (usable > largest_class || room < class_sizes[0]) {
+        storage_heap->release(raw);
+        return;
+    }
     STORAGE_POISON(p, usable - shift);
     STORAGE_UNPOISON(p, sizeof(void*));
-    if (shift > 4) usable -= shift - 4;
-    SizeClass* k = class_at_most(usable);
+    SizeClass* k = class_at_most(room);
     free_link(p) = k->head;
     k->head = p;
     cache_weight += 2;

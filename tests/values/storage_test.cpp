@@ -149,6 +149,28 @@ TEST(Realignment, AWidelyShiftedBlockIsNotCachedInAClassItCannotFill) {
     EXPECT_EQ(class_head(24), nullptr);
 }
 
+TEST(Realignment, ABlockResizedBelowTheSmallestClassGoesBackToTheHeap) {
+    // The first block lies 2 past a boundary and is given back; the second,
+    // 4 bytes larger, lies 1 past, so the block handed out is 7 into it.
+    // Shrunk in place to 8 bytes, it keeps only 1 byte from that address:
+    // room for no class at all, not even the 4-byte free link.
+    TestHeap heap;
+    heap.install();
+    heap.offsets = {2, 1};
+    uint8_t* p = static_cast<uint8_t*>(rt::storage_alloc(3));
+    ASSERT_EQ(p[-1], 249);
+    void* raw = p - 7;
+    ASSERT_TRUE(heap.blocks.count(raw));
+    ASSERT_EQ(rt::storage_realloc(p, 0), p);
+    ASSERT_EQ(heap.usable_size(raw), 8u);
+    int releases = heap.releases;
+    rt::storage_free(p);
+    EXPECT_EQ(heap.releases, releases + 1);
+    EXPECT_EQ(heap.released.back(), raw);
+    EXPECT_EQ(rt::cache_weight, 0);
+    for (int i = 0; i < rt::size_class_count; ++i) EXPECT_EQ(rt::size_class_table[i].head, nullptr) << i;
+}
+
 TEST(Trimming, ARequestThatReachesTheHeapAboveTheThresholdTrims) {
     TestHeap heap;
     heap.install();
