@@ -741,11 +741,14 @@ void check_result(int32_t code, const Arg& a, Object got, const Expected& expect
         case 49: check_image<float>(got, a, false); return;
         case 22: check_listing(got); return;
         case 16: {
-            if (got == 0) fuzz::finding("the heap refused a raw block it could give");
+            if (got == 0) {
+                if (fuzz::heap_refused_last()) return;  // as the input's plan chose
+                fuzz::finding("the heap refused a raw block it could give");
+            }
             if (!rt::is_atom(got) || rt::is_double(got) != (word_of(got) > uint32_t(rt::MAX_INTEGER)))
                 fuzz::finding("an address is no atom by the unsigned rule");
             RawBlock b{word_of(got), uint32_t(integer_of(a)), {}};
-            if (!fuzz::block_holds(reinterpret_cast<void*>(uintptr_t(b.address)), b.size))
+            if (!fuzz::heap_block_holds(reinterpret_cast<void*>(uintptr_t(b.address)), 0, b.size))
                 fuzz::finding("a raw block of %u bytes is smaller", unsigned(b.size));
             b.bytes.assign(b.size, -1);
             raw_blocks.push_back(b);

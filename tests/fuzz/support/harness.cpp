@@ -1,9 +1,12 @@
-// harness.cpp - the run time set up afresh, the heap that knows its blocks,
-// and the outcome of each step.
+// harness.cpp - the run time set up afresh on the varied heap, and the
+// outcome of each step.
 #include "support/harness.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef THRUMBLE_FUZZ
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,13 +19,7 @@
 #include "runtime/runtime.h"
 #include "support/scratch_folder.h"
 #include "support/shadow_screen.h"
-
-#ifdef THRUMBLE_SANITIZE
-#include <sanitizer/asan_interface.h>
-#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION((address), (size))
-#else
-#define UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
+#include "support/varied_heap.h"
 
 namespace fuzz {
 
@@ -35,64 +32,6 @@ FILE* const reports = [] {
     FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
     return f != nullptr ? f : stderr;
 }();
-
-// ---------------------------------------------------------------------------
-// The heap: every block carries a header that links it into one list, so
-// that a run ended by a fatal error leaves nothing behind for the next one,
-// and a run that ends normally can be checked for blocks not given back.
-
-struct Header {
-    Header* previous;
-    Header* next;
-    uint32_t size;  // bytes asked for
-    uint32_t zero;  // 0: the byte before the block never looks like a realignment mark
-};
-static_assert(sizeof(Header) == 16, "blocks after the header stay on an 8-byte boundary");
-
-Header blocks = {&blocks, &blocks, 0, 0};
-uint32_t live_blocks = 0;
-
-Header* header_of(void* block) { return static_cast<Header*>(block) - 1; }
-
-void* heap_allocate(uint32_t size) {
-    if (size > largest_heap_block) return nullptr;
-    Header* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-    if (h == nullptr) return nullptr;
-    h->size = size;
-    h->zero = 0;
-    h->previous = &blocks;
-    h->next = blocks.next;
-    blocks.next->previous = h;
-    blocks.next = h;
-    ++live_blocks;
-    return h + 1;
-}
-
-void heap_release(void* block) {
-    Header* h = header_of(block);
-    h->previous->next = h->next;
-    h->next->previous = h->previous;
-    --live_blocks;
-    UNPOISON(block, h->size);
-    std::free(h);
-}
-
-void* heap_resize(void* block, uint32_t size) {
-    void* moved = heap_allocate(size);
-    if (moved == nullptr) return nullptr;
-    uint32_t old = header_of(block)->size;
-    std::memcpy(moved, block, old < size ? old : size);
-    heap_release(block);
-    return moved;
-}
-
-uint32_t heap_usable_size(void* block) { return header_of(block)->size; }
-
-const rt::platform::Heap tracked_heap = {heap_allocate, heap_release, heap_resize, heap_usable_size};
-
-void release_every_block() {
-    while (blocks.next != &blocks) heap_release(blocks.next + 1);
-}
 
 // Blocks that start-up made (the holder slab, the empty string of the
 // holders); the count a run must come back to.
@@ -111,16 +50,16 @@ void (*tidy_at_end)() = nullptr;
 // libFuzzer that a run leaked nothing.
 void tear_down() {
     if (tidy_at_end != nullptr) tidy_at_end();
-    release_every_block();
+    heap_release_every_block();
     for (int32_t n = 3; n < rt::file_table_size; ++n)
         if (rt::file_table[n].mode_bits != 0) std::fclose(rt::file_table[n].stream);
     rt::platform::free_console();
 }
 
 void storage_heap_rename(const char* name) {
-    char* block = static_cast<char*>(heap_allocate(uint32_t(std::strlen(name)) + 1));
+    char* block = static_cast<char*>(varied_heap.allocate(uint32_t(std::strlen(name)) + 1));
     std::strcpy(block, name);
-    heap_release(rt::error_file_name);
+    varied_heap.release(rt::error_file_name);
     rt::error_file_name = block;
 }
 
@@ -128,7 +67,7 @@ void set_up_afresh() {
     static bool once = false;
     if (!once) {
         rt::platform::force_headless_console();
-        rt::storage_heap = &tracked_heap;
+        rt::storage_heap = &varied_heap;
         once = true;
     }
     rt::console_created = false;
@@ -148,7 +87,7 @@ void set_up_afresh() {
     // A heap block, as start-up makes it, so that the service that renames
     // the error file can give it back.
     storage_heap_rename(error_file_nowhere);
-    blocks_after_setup = live_blocks;
+    blocks_after_setup = heap_live_blocks();
 }
 
 // ---------------------------------------------------------------------------
@@ -157,9 +96,11 @@ void set_up_afresh() {
 bool fatal_expected = false;
 std::string expected_message;
 
-// The console must show the frame of the expected message and nothing else:
-// no target draws before its fatal error.
-void check_fatal_ending() {
+constexpr char out_of_memory[] = "Your program has run out of memory.\nOne moment please...";
+
+// The console showing the frame of message and nothing else: "" when it
+// does, else where it differs.
+std::string frame_difference(const std::string& message) {
     // The screen as the run left it: its size, margin and wrapping, blank
     // (what the targets do before a fatal error draws nothing).
     const auto& model = rt::platform::console::model;
@@ -167,9 +108,18 @@ void check_fatal_ending() {
     frame.screen_columns = rt::screen_columns;
     frame.wrap = rt::line_wrap != 0;
     frame.write("\nFatal run-time error:\n");
-    frame.write(expected_message.c_str());
+    frame.write(message.c_str());
     frame.write("\n\n");
     frame.write("\n\nPress Enter...\n");
+    return compare_with_console(frame, false);
+}
+
+// The console must show the frame of the expected message and nothing else:
+// no target draws before its fatal error. Once the heap has refused a
+// request that the input chose, running out of memory is an ending too.
+void check_fatal_ending() {
+    if (heap_refusals() > 0 && frame_difference(out_of_memory).empty()) return;
+    const auto& model = rt::platform::console::model;
     std::string shown;
     for (int32_t y = 0; y < model.height && y < 25; ++y) {
         std::string row;
@@ -178,7 +128,7 @@ void check_fatal_ending() {
         shown += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
     }
     if (!fatal_expected) finding("a fatal error that nothing led to expect; the console shows:\n%s", shown.c_str());
-    std::string difference = compare_with_console(frame, false);
+    std::string difference = frame_difference(expected_message);
     if (!difference.empty())
         finding("expected the fatal error \"%s\"; the console shows:\n%s\n(%s)", expected_message.c_str(),
                 shown.c_str(), difference.c_str());
@@ -227,26 +177,28 @@ void step_returned() {
 
 void check_storage_returned() {
     rt::flush_caches();
-    if (live_blocks != blocks_after_setup)
-        finding("%u storage blocks were not given back", unsigned(live_blocks - blocks_after_setup));
+    if (heap_live_blocks() != blocks_after_setup)
+        finding("%u storage blocks were not given back", unsigned(heap_live_blocks() - blocks_after_setup));
 }
 
 bool block_holds(const void* p, uint32_t size) {
     const uint8_t* block = static_cast<const uint8_t*>(p);
     uint8_t mark = block[-1];
     const uint8_t* raw = mark > 248 ? block + mark - 256 : block;
-    const Header* h = reinterpret_cast<const Header*>(raw) - 1;
-    if (size > h->size - uint32_t(block - raw)) return false;
-#ifdef THRUMBLE_SANITIZE
-    if (__asan_region_is_poisoned(const_cast<uint8_t*>(block), size) != nullptr) return false;
-#endif
-    return true;
+    return heap_block_holds(raw, uint32_t(block - raw), size);
 }
 
 int run(const uint8_t* data, size_t size, void (*body)(const uint8_t*, size_t)) {
+    HeapPlan plan = heap_plan(data, &size);
+    heap_begin(plan);
     set_up_afresh();
+    heap_count_requests();
     expect_return();
 #ifdef THRUMBLE_FUZZ
+    // Running out of memory may end any step, and the frames it leaves keep
+    // whatever they had from malloc: no leaks to report from such a run.
+    bool leaks_unknown = plan.may_run_out();
+    if (leaks_unknown) __lsan_disable();
     std::jmp_buf point;
     if (setjmp(point) == 0) {
         rt::platform::fuzz_return_point = &point;
@@ -256,6 +208,7 @@ int run(const uint8_t* data, size_t size, void (*body)(const uint8_t*, size_t)) 
         check_fatal_ending();
     }
     tear_down();
+    if (leaks_unknown) __lsan_enable();
 #else
     static bool hooked = false;
     if (!hooked) {
