@@ -1,6 +1,7 @@
 // print.cpp - object printing.
 #include "runtime/io/print.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 
@@ -19,6 +20,13 @@ constexpr int32_t number_buffer_size = 32;
 
 void write_piece(const char* text) { put_text(print_state.destination, text); }
 
+// Counts n more characters on the line. A start column near the top of the
+// 32-bit range must not wrap round: the count stops at the largest value,
+// which is past every margin, as the true count would be.
+void advance_column(int32_t n) {
+    print_state.column = print_state.column > INT32_MAX - n ? INT32_MAX : print_state.column + n;
+}
+
 // Writes a number's text and counts its width.
 void write_number(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void write_number(const char* format, ...) {
@@ -28,7 +36,7 @@ void write_number(const char* format, ...) {
     int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     write_piece(text);
-    print_state.column += n;
+    advance_column(n);
 }
 
 // Prints with the state given; the console collects whole lines meanwhile.
@@ -78,7 +86,7 @@ void print_atom(Object x) {
     if (is_integer(x)) {
         write_number("%ld", long(x));
         if (print_state.char_forms && x >= 32 && x <= 127)
-            print_state.column += print_char_form(print_state.destination, x);
+            advance_column(print_char_form(print_state.destination, x));
         return;
     }
     write_number("%.10g", double_value(x));
@@ -96,13 +104,13 @@ bool open_brace() {
     check_print_line(1);
     if (print_state.column == -1) return false;
     write_piece("{");
-    print_state.column += 1;
+    advance_column(1);
     return true;
 }
 
 void close_brace() {
     write_piece("}");
-    print_state.column += 1;
+    advance_column(1);
 }
 
 // After an element of level: a comma and the line check unless it was the
@@ -111,7 +119,7 @@ void close_brace() {
     if (print_state.column == -1) return false;
     if (level.left > 0) {
         write_piece(",");
-        print_state.column += 1;
+        advance_column(1);
         check_print_line(6);
         if (print_state.column == -1) return false;
     }

@@ -77,6 +77,9 @@ TEST(PrintWithLimits, LinesMarginAndStartColumn) {
     EXPECT_EQ(limited(hundreds, 2, 30, 0), "{200,201,202,203,204,205,\n206,207,208,209}");
     // Breaks come before an opening brace and after a comma only.
     EXPECT_EQ(limited(seq({seq({1, 2}), seq({3, seq({4, 5, 6})}), 7}), 3, 6, 2), "{{1,\n2},\n{3,...");
+    // A start column at the top of the range: the count stays past the
+    // margin instead of wrapping round, so the comma still breaks the line.
+    EXPECT_EQ(limited(seq({12345, 6}), 2, INT32_MAX, INT32_MAX - 2), "{12345,\n6}");
 }
 
 TEST(PrintWithLimits, CharacterForms) {
