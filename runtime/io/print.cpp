@@ -64,7 +64,10 @@ void print_with_limits(FILE* stream, Object x, int32_t lines, int32_t margin, in
 void check_print_line(int32_t n) {
     if (print_state.lines_left == 0) return;
     if (int64_t(print_state.column) + n > print_state.right_margin) {
-        if (--print_state.lines_left == 0) {
+        // A negative budget never comes down to 0: it is no limit, and is
+        // not counted down past the 32-bit range either.
+        if (print_state.lines_left > 0) --print_state.lines_left;
+        if (print_state.lines_left == 0) {
             write_piece("...");
             print_state.column = -1;
         } else {

@@ -75,6 +75,9 @@ TEST(PrintWithLimits, LinesMarginAndStartColumn) {
     // One line: the first part, "..." and nothing else, not even the braces.
     EXPECT_EQ(limited(hundreds, 1, 30, 0), "{200,201,202,203,204,205,...");
     EXPECT_EQ(limited(hundreds, 2, 30, 0), "{200,201,202,203,204,205,\n206,207,208,209}");
+    // A negative budget is no limit, down to the least 32-bit value.
+    for (int32_t lines : {-1, INT32_MIN})
+        EXPECT_EQ(limited(hundreds, lines, 15, 0), "{200,201,202,\n203,204,205,\n206,207,208,\n209}") << lines;
     // Breaks come before an opening brace and after a comma only.
     EXPECT_EQ(limited(seq({seq({1, 2}), seq({3, seq({4, 5, 6})}), 7}), 3, 6, 2), "{{1,\n2},\n{3,...");
     // A start column at the top of the range: the count stays past the
