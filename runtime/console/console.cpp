@@ -68,19 +68,23 @@ void refresh_screen_config() {
 
 namespace {
 // One character of console input; a line feed when the read fails.
-int32_t read_one() {
+int32_t read_one(platform::ConsoleHandle input) {
     char c;
     uint32_t n = 0;
-    if (!platform::read_console(input_handle, &c, 1, &n) || n == 0) return '\n';
+    if (!platform::read_console(input, &c, 1, &n) || n == 0) return '\n';
     return uint8_t(c);
+}
+
+int32_t read_char_from(platform::ConsoleHandle input) {
+    int32_t c = read_one(input);
+    if (c == '\r') c = read_one(input);
+    return c;
 }
 }  // namespace
 
-int32_t read_console_char() {
-    int32_t c = read_one();
-    if (c == '\r') c = read_one();
-    return c;
-}
+int32_t read_console_char() { return read_char_from(input_handle); }
+
+int32_t read_console_window_char() { return read_char_from(platform::open_console_file("CONIN$")); }
 
 void restore_console_mode() {
     platform::set_console_mode(output_handle, platform::enable_processed_output | platform::enable_wrap_at_eol_output);

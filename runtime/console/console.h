@@ -138,6 +138,10 @@ void refresh_screen_config();
 // result is a line feed, the end of a line, so a caller never waits.
 int32_t read_console_char();
 
+// The same from the console window's own input ("CONIN$"), whatever
+// standard input is: what the device "con" reads.
+int32_t read_console_window_char();
+
 // Sets the output mode back to processed output with wrap at end of line
 // (3). Never makes the console; without one the call simply fails.
 void restore_console_mode();
