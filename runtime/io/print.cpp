@@ -157,16 +157,20 @@ void print_on(WalkStack<PrintLevel>& open, Object x) {
         // x is a sequence to open; the one around it, if any, waits on open.
         if (!open_brace()) return;
         PrintLevel level = {sequence_elements(x), sequence_length(x)};
+        // No element of an empty sequence can end the print: its "}"
+        // follows the "{" whatever the column.
+        bool empty = level.left == 0;
         for (;;) {
             x = print_elements(level, 0);
             if (x != NoValue) {
                 open.push(level);
                 break;
             }
-            if (print_state.column == -1) return;
+            if (print_state.column == -1 && !empty) return;
             close_brace();
             if (open.empty()) return;
             level = open.pop();
+            empty = false;
             if (!after_element(level)) return;
         }
     }
@@ -190,7 +194,7 @@ void print_nested(Object x, int32_t levels) {
     if (!open_brace()) return;
     PrintLevel level = {sequence_elements(x), sequence_length(x)};
     print_elements(level, levels);
-    if (print_state.column == -1) return;
+    if (print_state.column == -1 && sequence_length(x) > 0) return;
     close_brace();
 }
 

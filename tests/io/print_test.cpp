@@ -83,6 +83,12 @@ TEST(PrintWithLimits, LinesMarginAndStartColumn) {
     // A start column at the top of the range: the count stays past the
     // margin instead of wrapping round, so the comma still breaks the line.
     EXPECT_EQ(limited(seq({12345, 6}), 2, INT32_MAX, INT32_MAX - 2), "{12345,\n6}");
+    // A negative start column: a count that comes to -1 after an element
+    // ends the print, as "..." does, but an empty sequence still closes.
+    EXPECT_EQ(limited(seq({5}), 5, 30, -3), "{5");
+    EXPECT_EQ(limited(seq({}), 5, 30, -2), "{}");
+    const int32_t depth = 2 * rt::walk_recursion_levels;  // the innermost on the level stack
+    EXPECT_EQ(limited(test::nest(depth, seq({})), 5, 100, -depth - 2), std::string(depth + 1, '{') + std::string(depth + 1, '}'));
 }
 
 TEST(PrintWithLimits, CharacterForms) {
