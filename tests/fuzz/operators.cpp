@@ -12,6 +12,7 @@
 //   z A B        the generator's state words := A and B, as 32-bit words; a
 //                word left 0 makes the next draw refill both
 //   m K          report_math_error of a record of kind K
+//   D I J        variable I := demote_integral_double(variable J), for a double
 // OP counts into the operators in the order of op_codes.h: the binary ones
 // less .. greater, and, or, minus, plus, multiply, divide, bit_or, bit_xor,
 // bit_and, remainder, power, xor; the unary ones not, negate, sqrt,
@@ -371,6 +372,19 @@ void step(char letter, fuzz::Numbers& args) {
         case 'z': {
             generator.state_1 = rt::random_state_1 = wrapped(args.next());
             generator.state_2 = rt::random_state_2 = wrapped(args.next());
+            return;
+        }
+        case 'D': {
+            int i = SequenceProgram::variable(args.next()), j = SequenceProgram::variable(args.next());
+            const Value& x = program.model[j];
+            if (x.kind != Value::real) return;
+            bool integral = std::floor(x.number) == x.number && x.number >= least && x.number <= most;
+            Object d = program.var[j];
+            Object r = rt::demote_integral_double(d);
+            if (integral ? r != Object(x.number) : r != d)
+                fuzz::finding("demote_integral_double of %.17g gave %d", x.number, int(r));
+            rt::add_reference(r);  // the same double, when it stays one
+            program.assign(i, r, integral ? fuzz::integer_value(int32_t(x.number)) : x);
             return;
         }
         case 'm': {
