@@ -40,6 +40,11 @@ struct Backend {
 // backend; null when there is no terminal.
 const Backend* open_terminal();
 
+// Draws the console through output as it is drawn on a terminal, with no
+// keyboard: the replay tests look at the bytes on a terminal model.
+struct TerminalOutput;
+const Backend* open_terminal_output(const TerminalOutput* output);
+
 // The backend without a terminal.
 extern const Backend headless;
 

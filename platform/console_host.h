@@ -230,4 +230,13 @@ void reclaim_console_terminal();
 // running them.
 void force_headless_console();
 
+// Makes every later console draw through output (console_terminal.h) as it
+// draws on a terminal, with no keys to read, instead of on the process's
+// terminal or headless; null ends that. The replay tests feed the bytes to
+// a terminal model of their own.
+namespace console {
+struct TerminalOutput;
+}
+void draw_console_through(const console::TerminalOutput* output);
+
 }  // namespace rt::platform

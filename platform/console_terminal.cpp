@@ -33,7 +33,7 @@ char output[16384];
 size_t output_length = 0;
 
 void flush_output() {
-    write_terminal(output, output_length);
+    if (terminal.output != nullptr && output_length > 0) terminal.output->write(output, output_length);
     output_length = 0;
 }
 
@@ -103,12 +103,8 @@ CharInfo wanted(int32_t x, int32_t y) {
 }
 
 void read_size() {
-    winsize size{};
-    int32_t columns = 80, lines = 25;
-    if (ioctl(terminal.fd, TIOCGWINSZ, &size) == 0) {
-        if (size.ws_col > 0) columns = size.ws_col;
-        if (size.ws_row > 0) lines = size.ws_row;
-    }
+    Coord size = terminal.output->size();
+    int32_t columns = size.x > 0 ? size.x : 80, lines = size.y > 0 ? size.y : 25;
     terminal.columns = std::min(columns, max_columns);
     terminal.lines = std::min({lines, max_terminal_lines, console_cell_limit / terminal.columns});
 }
@@ -179,7 +175,7 @@ int32_t follow(int32_t start, int32_t at, int32_t size, int32_t extent) {
 }
 
 void present() {
-    if (terminal.fd < 0) return;
+    if (terminal.output == nullptr) return;
     if (terminal.resumed) {
         terminal.resumed = 0;
         resume_terminal();
@@ -251,7 +247,7 @@ bool blank_beside(int32_t first, int32_t last, int32_t left, int32_t right) {
 // compared with the model afterwards all the same, so a terminal scroll
 // that does not match the model exactly costs drawing, never a wrong screen.
 void lines_scrolled(const SmallRect& region, int32_t lines) {
-    if (terminal.fd < 0 || !terminal.shown_known || terminal.all_dirty) return;
+    if (terminal.output == nullptr || !terminal.shown_known || terminal.all_dirty) return;
     int32_t first = region.top - terminal.window_top, last = region.bottom - terminal.window_top;
     int32_t count = lines < 0 ? -lines : lines;
     if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return;
@@ -319,18 +315,58 @@ bool gather_input(int32_t timeout_ms) {
 }
 
 void close() {
-    if (terminal.fd < 0) return;
+    if (terminal.output == nullptr) return;
     present();
-    restore_terminal(false);
-    remove_signal_handlers();
-    ::close(terminal.fd);
-    terminal.fd = -1;
+    if (terminal.fd >= 0) {
+        restore_terminal(false);
+        remove_signal_handlers();
+        ::close(terminal.fd);
+        terminal.fd = -1;
+    }
+    terminal.output = nullptr;
 }
 
 const Backend terminal_backend = {initial_size,   screen_size,    window_origin, is_console_stream, cells_changed,
                                   lines_scrolled, buffer_resized, present,       gather_input,      close};
 
+// The process's terminal as the output.
+void write_device(const char* bytes, size_t n) { write_terminal(bytes, n); }
+Coord device_size() {
+    winsize size{};
+    if (ioctl(terminal.fd, TIOCGWINSZ, &size) != 0) return {0, 0};
+    return {size.ws_col, size.ws_row};
+}
+const TerminalOutput device = {write_device, device_size};
+
+// Drawing through a test's output: no standard stream is that terminal and
+// no key comes from it.
+bool no_console_stream(int) { return false; }
+bool no_input(int32_t) { return false; }
+const Backend output_backend = {initial_size,   screen_size,    window_origin, no_console_stream, cells_changed,
+                                lines_scrolled, buffer_resized, present,       no_input,          close};
+
+// What opening the terminal and opening a test's output share: the drawing
+// state of a new, blank console window.
+void start_drawing(const TerminalOutput* output) {
+    terminal.output = output;
+    terminal.window_top = 0;
+    terminal.window_left = 0;
+    terminal.shown_cursor_visible = true;
+    terminal.size_changed = 0;
+    terminal.resumed = 0;
+    terminal.child_output_shown = false;
+    read_size();
+}
+
 }  // namespace
+
+const Backend* open_terminal_output(const TerminalOutput* output) {
+    start_drawing(output);
+    redraw_all();
+    terminal.all_dirty = false;
+    flush_output();
+    return &output_backend;
+}
 
 const Backend* open_terminal() {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -352,13 +388,7 @@ const Backend* open_terminal() {
     terminal.raw_mode = mode;
     terminal.keys.count = 0;
     terminal.keyboard_gone = false;
-    terminal.size_changed = 0;
-    terminal.resumed = 0;
-    terminal.child_output_shown = false;
-    terminal.window_top = 0;
-    terminal.window_left = 0;
-    terminal.shown_cursor_visible = true;
-    read_size();
+    start_drawing(&device);
     install_signal_handlers();
     tcsetattr(fd, TCSADRAIN, &terminal.raw_mode);
     // A new console window is blank.
