@@ -243,9 +243,13 @@ bool blank_beside(int32_t first, int32_t last, int32_t left, int32_t right) {
 }
 
 // Scrolls the terminal's own lines when the cells beside the region are
-// blank, so that most of the region need not be drawn again. The lines are
-// compared with the model afterwards all the same, so a terminal scroll
-// that does not match the model exactly costs drawing, never a wrong screen.
+// blank, so that most of the region need not be drawn again. It takes only
+// what every VT100-class terminal has: scrolling margins around the
+// region, and an index at the bottom margin (a reverse index at the top
+// one) for each line, so that no terminal is left unscrolled while the
+// record below says it scrolled. The lines are compared with the model
+// afterwards all the same, so a terminal scroll that does not match the
+// model exactly costs drawing, never a wrong screen.
 void lines_scrolled(const SmallRect& region, int32_t lines) {
     if (terminal.output == nullptr || !terminal.shown_known || terminal.all_dirty) return;
     int32_t first = region.top - terminal.window_top, last = region.bottom - terminal.window_top;
@@ -257,11 +261,13 @@ void lines_scrolled(const SmallRect& region, int32_t lines) {
     put_number(uint32_t(first + 1));
     put(";");
     put_number(uint32_t(last + 1));
-    put("r\x1b[");
-    put_number(uint32_t(count));
-    put(lines > 0 ? "S" : "T");
-    put("\x1b[r");  // the whole terminal scrolls again; this also moves the cursor home
-    terminal.shown_cursor = {0, 0};
+    put("r");
+    put_cursor_move(0, lines > 0 ? last : first);
+    for (int32_t i = 0; i < count; ++i) put(lines > 0 ? "\x1b" "D" : "\x1b" "M");
+    put("\x1b[r");  // the whole terminal scrolls again
+    // Setting the margins moves the cursor home on most terminals, not on
+    // all: the next drawing places it anew.
+    terminal.shown_cursor = {-1, -1};
     size_t width = size_t(terminal.columns);
     CharInfo* shown = terminal.shown;
     if (lines > 0) {
