@@ -37,8 +37,8 @@ TEST(Terminal, DrawsTextReadsLinesAndKeysAndRestoresTheTerminal) {
     terminal.press({"Enter"});
     ASSERT_TRUE(terminal.wait_for("press keys")) << testing::PrintToString(terminal.screen());
     terminal.type("x");
-    terminal.press({"Up"});  // no character: skipped by the key read
-    terminal.type("y");
+    terminal.press({"Up"});   // no character: skipped by the key read
+    terminal.press({"M-y"});  // Alt with a key: that one key, no Escape before it
     ASSERT_TRUE(terminal.wait_for("keys:")) << testing::PrintToString(terminal.screen());
     test::expect_terminal_restored(terminal, dir, 12, "rc=0");
     std::vector<std::string> shown = terminal.screen();
