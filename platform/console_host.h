@@ -207,6 +207,12 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
 // sets it to flush standard output while its file table has it open.
 void set_headless_output_flush(void (*flush)());
 
+// Whether the run time's text wraps at the right edge of the buffer (its
+// line wrap setting; on at first). Headless, a line drawn up to the right
+// edge and the next one below it are printed as one line only while text
+// wraps: with wrap off the line was cut, and the next one is its own.
+void set_headless_line_wrap(bool wraps);
+
 // The program is about to close standard error: from now on the headless
 // console writes to a copy of the descriptor, which no file the program
 // opens later can take, so its text and a fatal report still reach where
