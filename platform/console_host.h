@@ -148,9 +148,18 @@ bool set_console_mode(ConsoleHandle handle, uint32_t mode);
 bool peek_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read);
 
 // Removes up to length records from the queue, waiting for the first one.
-// Fails, instead of waiting, when no key can come (headless, or the
-// terminal has hung up) and the queue is empty.
+// Fails, instead of waiting, when no key can come (headless) and the queue
+// is empty.
 bool read_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read);
+
+// When the console's terminal goes away (it hangs up, or it cannot be read
+// any more) the process ends, as a program ends when its console window is
+// closed: with this exit code, the figure a shell shows for a process that
+// the hang-up signal ended, standard streams flushed and the terminal
+// restored as far as it still exists. It is noticed where keys are read or
+// looked for; a program that ignores SIGHUP and never reads the keyboard
+// runs on.
+constexpr int32_t terminal_gone_exit_code = 129;
 
 // Adds records at the end of the input queue, as if typed.
 bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32_t length, uint32_t* written);

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "platform/console_backend.h"
+#include "platform/process.h"
 
 namespace rt::platform::console {
 
@@ -288,8 +289,15 @@ void buffer_resized() {
 
 void queue_key(const InputRecord& record) { queue_push(record); }
 
+// The terminal hung up or cannot be read any more (it went away, or a
+// background job of an orphaned group reads it): no key can come. A
+// console window that is closed ends its program, so this ends the
+// process too, through its usual end: the streams flushed and the terminal
+// restored as far as it still can be.
+[[noreturn]] void terminal_gone() { exit_process(terminal_gone_exit_code); }
+
 bool gather_input(int32_t timeout_ms) {
-    if (terminal.fd < 0 || terminal.keyboard_gone) return false;
+    if (terminal.fd < 0) return false;
     present();
     int32_t wait = timeout_ms;
     for (;;) {
@@ -314,10 +322,7 @@ bool gather_input(int32_t timeout_ms) {
         if (!decoder_waiting(terminal.keys)) return true;
         wait = 25;
     }
-    // The terminal hung up: no key can come any more.
-    flush_keys(terminal.keys, queue_key);
-    terminal.keyboard_gone = true;
-    return false;
+    terminal_gone();
 }
 
 void close() {
@@ -393,7 +398,6 @@ const Backend* open_terminal() {
     mode.c_cc[VTIME] = 0;
     terminal.raw_mode = mode;
     terminal.keys.count = 0;
-    terminal.keyboard_gone = false;
     start_drawing(&device);
     install_signal_handlers();
     tcsetattr(fd, TCSADRAIN, &terminal.raw_mode);

@@ -51,7 +51,6 @@ struct Terminal {
     bool shown_cursor_visible;
     int shown_shape;  // the cursor shape sent (2 block, 4 underline), 0 for the terminal's own
     KeyDecoder keys;
-    bool keyboard_gone;  // the terminal hung up: no key can come
     // Set by signal handlers, acted on by the next drawing.
     volatile sig_atomic_t size_changed;
     volatile sig_atomic_t resumed;
