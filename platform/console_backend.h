@@ -48,4 +48,8 @@ const Backend* open_terminal_output(const TerminalOutput* output);
 // The backend without a terminal.
 extern const Backend headless;
 
+// Writes out what the program holds in the buffer of its standard output
+// (set_console_output_flush).
+void flush_program_output();
+
 }  // namespace rt::platform::console

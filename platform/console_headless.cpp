@@ -54,7 +54,7 @@ void (*flush_before_output)() = nullptr;
 
 void write_pending() {
     if (pending_length == 0) return;
-    if (flush_before_output != nullptr) flush_before_output();
+    flush_program_output();
     const char* p = pending;
     size_t n = pending_length;
     while (n > 0) {
@@ -152,6 +152,10 @@ void close() {
 
 }  // namespace
 
+void flush_program_output() {
+    if (flush_before_output != nullptr) flush_before_output();
+}
+
 const Backend headless = {size,           size,           window_origin, is_console_stream, cells_changed,
                           lines_scrolled, buffer_resized, present,       gather_input,      close};
 
@@ -159,7 +163,7 @@ const Backend headless = {size,           size,           window_origin, is_cons
 
 namespace rt::platform {
 
-void set_headless_output_flush(void (*flush)()) { console::flush_before_output = flush; }
+void set_console_output_flush(void (*flush)()) { console::flush_before_output = flush; }
 
 void set_headless_line_wrap(bool wraps) { console::printer.text_wraps = wraps; }
 

@@ -112,6 +112,7 @@ void echo_erase(uint8_t n) {
 bool take_record(InputRecord* record, bool wait) {
     for (;;) {
         if (queue_pop(record)) return true;
+        if (wait) flush_program_output();
         if (!backend->gather_input(wait ? -1 : 0)) return queue_pop(record);
         if (!wait) return queue_pop(record);
     }

@@ -210,11 +210,14 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info);
 constexpr int32_t console_cell_limit = 65536;
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
 
-// The headless console calls flush before it writes to standard error, so
-// that what the program wrote earlier to the buffer of standard output gets
-// out first when both go to one place (`>log 2>&1`, one pipe). The run time
-// sets it to flush standard output while its file table has it open.
-void set_headless_output_flush(void (*flush)());
+// The console calls flush before it waits for a key, so that what the
+// program wrote to the buffer of a redirected standard output is there
+// while it waits, as an interactive C program's output is
+// (`thrumble > out.txt`), and headless before it writes to standard error,
+// so that the program's output gets out first when both go to one place
+// (`>log 2>&1`, one pipe). The run time sets it to flush standard output
+// while its file table has it open.
+void set_console_output_flush(void (*flush)());
 
 // Whether the run time's text wraps at the right edge of the buffer (its
 // line wrap setting; on at first). Headless, a line drawn up to the right

@@ -14,10 +14,10 @@ FILE* last_get_stream = nullptr;
 
 namespace {
 
-// Text of file number 1 waiting in its buffer goes out before console text
-// reaches standard error, so that a log of both reads in the order the
-// program wrote them. Once the program has closed file 1 there is nothing
-// to flush.
+// Text of file number 1 waiting in its buffer goes out before the console
+// waits for a key, and before console text reaches standard error, so that
+// a log of both reads in the order the program wrote them. Once the
+// program has closed file 1 there is nothing to flush.
 void flush_standard_output() {
     if ((file_table[1].mode_bits & file_writing) && file_table[1].stream == stdout) std::fflush(stdout);
 }
@@ -30,7 +30,7 @@ void setup_file_table() {
     file_table[2] = {stderr, file_writing};
     for (int32_t n = 3; n < file_table_size; ++n) file_table[n] = {nullptr, 0};
     forget_cached_streams();
-    platform::set_headless_output_flush(flush_standard_output);
+    platform::set_console_output_flush(flush_standard_output);
 }
 
 void forget_cached_streams() {
