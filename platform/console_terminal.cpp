@@ -149,13 +149,28 @@ void draw_line(int32_t y, bool& cursor_hidden) {
     }
 }
 
+// Sends the cursor style of the console's cursor size once the program has
+// set one. A terminal without cursor styles may show the sequence's last
+// byte as a glyph at its cursor instead of ignoring it (pyte does), so the
+// style is sent where the cursor is known, before the lines are drawn, and
+// that cell is drawn again and the cursor placed anew afterwards.
+void set_cursor_shape() {
+    if (!model.cursor_changed || shape_for(model.cursor_info.size) == terminal.shown_shape) return;
+    Coord at = terminal.shown_cursor;
+    if (at.x < 0 || at.y < 0 || at.x >= terminal.columns || at.y >= terminal.lines) {
+        at = {0, 0};
+        put_cursor_move(0, 0);
+    }
+    terminal.shown_shape = shape_for(model.cursor_info.size);
+    put(terminal.shown_shape == 2 ? "\x1b[2 q" : "\x1b[4 q");
+    terminal.shown[at.y * terminal.columns + at.x].character = 0;  // what no drawing shows: drawn again
+    terminal.dirty[at.y] = true;
+    terminal.shown_cursor = {-1, -1};
+}
+
 void place_cursor() {
     int32_t x = model.cursor.x - terminal.window_left, y = model.cursor.y - terminal.window_top;
     bool visible = model.cursor_info.visible && y >= 0 && y < terminal.lines && x >= 0 && x < terminal.columns;
-    if (model.cursor_changed && shape_for(model.cursor_info.size) != terminal.shown_shape) {
-        terminal.shown_shape = shape_for(model.cursor_info.size);
-        put(terminal.shown_shape == 2 ? "\x1b[2 q" : "\x1b[4 q");
-    }
     if (visible) {
         if (terminal.shown_cursor.x != x || terminal.shown_cursor.y != y) put_cursor_move(x, y);
         terminal.shown_cursor = {x, y};
@@ -203,6 +218,7 @@ void present() {
         terminal.window_left = left;
         terminal.all_dirty = true;
     }
+    set_cursor_shape();
     bool cursor_hidden = false;
     for (int32_t y = 0; y < terminal.lines; ++y) {
         if (terminal.all_dirty || terminal.dirty[y]) draw_line(y, cursor_hidden);

@@ -183,9 +183,13 @@ void Vt100Terminal::control_sequence(uint8_t final) {
     bool private_marker = !parameters_.empty() && parameters_[0] == '?';
     std::vector<int> n = numbers(private_marker ? parameters_.substr(1) : parameters_);
     if (!intermediates_.empty()) {
-        // The cursor's style (CSI n SP q), which changes no cell; a terminal
-        // without it ignores it.
-        if (intermediates_ == " " && final == 'q' && !private_marker) return;
+        // The cursor's style (CSI n SP q), which a VT100 ignores; a terminal
+        // whose parser ends the sequence at the blank shows the 'q' (pyte
+        // does), and so does this one.
+        if (intermediates_ == " " && final == 'q' && !private_marker) {
+            print('q');
+            return;
+        }
         complain(sequence_text(final));
         return;
     }

@@ -6,7 +6,9 @@
 // nothing, as on such a terminal, and is kept in complaints, so a renderer
 // that leans on one is caught even where the screen happens to come out
 // right. So is an erase or a scroll made while the colours are not the
-// terminal's own, which terminals fill differently.
+// terminal's own, which terminals fill differently. The cursor style of
+// xterm (CSI n SP q) shows its final byte, as on terminals whose parsers
+// end a sequence at its blank.
 #pragma once
 
 #include <cstddef>
