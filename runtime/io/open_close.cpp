@@ -1,6 +1,7 @@
 // open_close.cpp - open and close_file.
 #include "runtime/io/open_close.h"
 
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -75,8 +76,14 @@ void close_file(Object fn) {
     // The console's text (a fatal report among it) goes to standard error
     // without a terminal; it keeps a descriptor of its own.
     if (entry.stream == stderr) platform::keep_console_error_output();
-    std::fclose(entry.stream);
+    // The last of the data goes out at the close; a write that fails there,
+    // or failed earlier unnoticed, has lost it.
+    bool writing = (entry.mode_bits & file_writing) != 0;
+    bool failed = writing && std::ferror(entry.stream);
+    errno = 0;
+    if (std::fclose(entry.stream) != 0 && writing) failed = true;
     entry = {nullptr, 0};
+    if (failed) output_lost(n, errno);
 }
 
 }  // namespace rt
