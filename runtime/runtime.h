@@ -29,6 +29,7 @@
 #include "runtime/sequences/building.h"
 #include "runtime/sequences/character_codes.h"
 #include "runtime/sequences/comparison.h"
+#include "runtime/sequences/element_store.h"
 #include "runtime/sequences/slices.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
