@@ -8,7 +8,7 @@ namespace browser {
 namespace {
 
 // Native type codes: 32-bit words, unsigned (addresses too) and signed.
-constexpr Object c_uint = rt::c_unsigned_int, c_pointer = rt::c_unsigned_int, c_int = rt::c_signed_int;
+constexpr Object c_uint = rt::c_unsigned_int, c_pointer = rt::c_pointer, c_int = rt::c_signed_int;
 constexpr int32_t buffer_size = 65536;
 
 Object crc32_routine = -1, fopen_routine = -1, fread_routine = -1, fclose_routine = -1;

@@ -70,7 +70,7 @@ void link_native_sort() {
     Object libc = rt::machine_func(rt::service::open_dll, literal_table[libc_name]);
     if (libc == 0) return;
     // void qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))
-    Object types = sequence_of({rt::c_unsigned_int, rt::c_unsigned_int, rt::c_unsigned_int, rt::c_unsigned_int});
+    Object types = sequence_of({rt::c_pointer, rt::c_unsigned_int, rt::c_unsigned_int, rt::c_pointer});
     Object declaration = sequence_of({libc, literal_table[qsort_name], types, rt::c_none});
     qsort_routine = rt::machine_func(rt::service::define_c, declaration);
     rt::release_object(declaration);
