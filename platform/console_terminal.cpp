@@ -25,7 +25,9 @@
 namespace rt::platform::console {
 
 CharInfo terminal_cells[console_cell_limit];
-Terminal terminal;
+// Set before any initialiser runs: a fatal error in a global variable's
+// initialiser, before main, may open the console.
+constinit Terminal terminal{};
 
 namespace {
 
