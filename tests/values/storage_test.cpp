@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/build_switches.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 #include "runtime/values/storage.h"
@@ -287,11 +288,8 @@ TEST(OutOfMemoryDeathTest, TwoRefusalsAreFatal) {
         testing::ExitedWithCode(1), "Your program has run out of memory.\nOne moment please...");
 }
 
-}  // namespace
-
-#ifdef THRUMBLE_SANITIZE
-namespace {
 TEST(StorageSanitizerDeathTest, CachedBlocksAndBytesBeyondTheRequestAreClosed) {
+    if (!rt::build::sanitize) GTEST_SKIP() << "only the sanitizer build poisons storage";
     EXPECT_DEATH(
         {
             test::fresh_storage();
@@ -309,5 +307,5 @@ TEST(StorageSanitizerDeathTest, CachedBlocksAndBytesBeyondTheRequestAreClosed) {
         },
         "use-after-poison");
 }
+
 }  // namespace
-#endif
