@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 
@@ -20,21 +20,9 @@ constexpr uint32_t largest_class = 1024;
 constexpr uint32_t class_sizes[size_class_count] = {8,   16,  24,  32,  48,  64,  96,
                                                     128, 192, 256, 384, 512, 768, 1024};
 
-// The byte before a block that the heap returned off an 8-byte boundary by d
-// (1..7) holds 248 + d; any byte up to 248 means the block is the heap's own.
-constexpr uint8_t last_plain_byte = 248;
-
 void*& free_link(void* block) { return *static_cast<void**>(block); }
 
 // Gives a cached block (or double record) back to the heap.
-void release_cached(void* block);
-
-uint8_t* raw_block(void* p) {
-    uint8_t* block = static_cast<uint8_t*>(p);
-    uint8_t b = block[-1];
-    return b > last_plain_byte ? block + b - 256 : block;
-}
-
 void release_cached(void* block) {
     uint8_t* raw = raw_block(block);
     STORAGE_UNPOISON(raw, storage_heap->usable_size(raw));
@@ -59,7 +47,7 @@ void* aligned_heap_block(uint32_t m) {
         if (d == 0) return raw;
         if (d >= tolerance) {
             uint8_t* p = raw + 8 - d;
-            p[-1] = uint8_t(last_plain_byte + d);
+            p[-1] = uint8_t(platform::largest_byte_before_block + d);
             return p;
         }
         storage_heap->release(raw);
@@ -114,11 +102,11 @@ void* storage_alloc(uint32_t n) {
     }
     if (cache_weight > trim_threshold) trim_caches();
     void* block = aligned_heap_block(m);
-#ifdef THRUMBLE_SANITIZE
-    // Only the bytes asked for are open, as for a reused block.
-    uint8_t* raw = raw_block(block);
-    STORAGE_POISON(static_cast<uint8_t*>(block) + n, storage_heap->usable_size(raw) - (static_cast<uint8_t*>(block) - raw) - n);
-#endif
+    if constexpr (build::sanitize) {
+        // Only the bytes asked for are open, as for a reused block.
+        uint8_t* raw = raw_block(block);
+        STORAGE_POISON(static_cast<uint8_t*>(block) + n, storage_heap->usable_size(raw) - (static_cast<uint8_t*>(block) - raw) - n);
+    }
     return block;
 }
 
@@ -148,28 +136,29 @@ void* storage_realloc(void* p, uint32_t n) {
     uint32_t shift = uint32_t(static_cast<uint8_t*>(p) - raw);
     uint32_t usable = storage_heap->usable_size(raw);
     uint32_t m = n + 8;
-    uint8_t* contents = static_cast<uint8_t*>(p);
-    bool moved_off_alignment = false;
     STORAGE_UNPOISON(raw, usable);
+    // Where the contents lie, and the bytes from there to the end of the heap
+    // block that holds them: p's block, unless a resize moved them.
+    uint8_t* contents = static_cast<uint8_t*>(p);
+    uint32_t contents_bytes = usable - shift;
+    uint8_t* moved_off_alignment = nullptr;  // that moved heap block, which must not be cached
     if (m <= usable) {
         if (uint8_t* resized = static_cast<uint8_t*>(storage_heap->resize(raw, m))) {
             if (resized == raw) return p;
             if (uintptr_t(resized) % 8 == uintptr_t(raw) % 8) return resized + shift;
             // Moved to an address with another alignment: the contents are
             // off the boundary now and must be copied out.
-            raw = resized;
-            usable = storage_heap->usable_size(raw);
-            STORAGE_UNPOISON(raw, usable);
-            contents = raw + shift;
-            moved_off_alignment = true;
+            uint32_t resized_usable = storage_heap->usable_size(resized);
+            STORAGE_UNPOISON(resized, resized_usable);
+            contents = resized + shift;
+            contents_bytes = resized_usable - shift;
+            moved_off_alignment = resized;
         }
     }
     void* block = storage_alloc(m);
-    uint32_t available = usable - shift;
-    std::memcpy(block, contents, available < m ? available : m);
-    if (moved_off_alignment) {
-        // Not on an 8-byte boundary, so it must not be cached.
-        storage_heap->release(raw);
+    std::memcpy(block, contents, contents_bytes < m ? contents_bytes : m);
+    if (moved_off_alignment != nullptr) {
+        storage_heap->release(moved_off_alignment);
     } else {
         storage_free(p);
     }

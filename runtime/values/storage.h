@@ -11,14 +11,17 @@
 
 #include <cstdint>
 
+#include "platform/build_switches.h"
 #include "platform/heap.h"
 
-#ifdef THRUMBLE_SANITIZE
-#include <sanitizer/asan_interface.h>
 // Cached blocks are poisoned while they wait on a list, and a block handed
 // out is open only for the bytes asked for, so AddressSanitizer sees uses of
 // freed records and overruns of their size even though the heap never
-// takes the blocks back.
+// takes the blocks back. The sanitizer's own macros do nothing where it is
+// not compiled in, as in the deliverables; a platform without its header
+// has no sanitizer build.
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
 #define STORAGE_POISON(address, size) ASAN_POISON_MEMORY_REGION((address), (size))
 #define STORAGE_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION((address), (size))
 #else
@@ -57,6 +60,15 @@ void* storage_alloc(uint32_t n);
 
 // Gives back a block from storage_alloc or storage_realloc.
 void storage_free(void* p);
+
+// The heap's own block beneath the block p of storage_alloc: p itself, or,
+// when the byte before p is above platform::largest_byte_before_block, the
+// start that the byte's distance back to the boundary marks (platform/heap.h).
+inline uint8_t* raw_block(void* p) {
+    uint8_t* block = static_cast<uint8_t*>(p);
+    uint8_t b = block[-1];
+    return b > platform::largest_byte_before_block ? block + b - 256 : block;
+}
 
 // A block of at least n usable bytes holding p's contents; may move it, and
 // p is then no longer valid.

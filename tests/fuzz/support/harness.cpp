@@ -10,19 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/build_switches.h"
 #include "platform/console_host.h"
 #include "platform/console_model.h"
 #include "platform/process.h"
 #include "runtime/runtime.h"
 #include "support/scratch_folder.h"
 #include "support/shadow_screen.h"
-
-#ifdef THRUMBLE_SANITIZE
-#include <sanitizer/asan_interface.h>
-#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION((address), (size))
-#else
-#define UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
 
 namespace fuzz {
 
@@ -45,7 +39,7 @@ struct Header {
     Header* previous;
     Header* next;
     uint32_t size;  // bytes asked for
-    uint32_t zero;  // 0: the byte before the block never looks like a realignment mark
+    uint32_t zero;  // 0: the byte before the block keeps the rule of platform/heap.h
 };
 static_assert(sizeof(Header) == 16, "blocks after the header stay on an 8-byte boundary");
 
@@ -73,7 +67,7 @@ void heap_release(void* block) {
     h->previous->next = h->next;
     h->next->previous = h->previous;
     --live_blocks;
-    UNPOISON(block, h->size);
+    STORAGE_UNPOISON(block, h->size);
     std::free(h);
 }
 
@@ -184,18 +178,16 @@ void check_fatal_ending() {
                 shown.c_str(), difference.c_str());
 }
 
-#ifndef THRUMBLE_FUZZ
 // The replay build: a fatal error ends the process through exit_process,
 // which runs this first. A wrong ending aborts, so the replay sees a signal.
 bool in_run = false;
-void at_exit_of_run() {
+[[maybe_unused]] void at_exit_of_run() {
     if (in_run) {
         check_fatal_ending();
         if (tidy_at_end != nullptr) tidy_at_end();
     }
     remove_scratch_folder();  // exit_process skips the atexit handlers
 }
-#endif
 
 }  // namespace
 
@@ -233,40 +225,38 @@ void check_storage_returned() {
 
 bool block_holds(const void* p, uint32_t size) {
     const uint8_t* block = static_cast<const uint8_t*>(p);
-    uint8_t mark = block[-1];
-    const uint8_t* raw = mark > 248 ? block + mark - 256 : block;
+    const uint8_t* raw = rt::raw_block(const_cast<void*>(p));
     const Header* h = reinterpret_cast<const Header*>(raw) - 1;
     if (size > h->size - uint32_t(block - raw)) return false;
-#ifdef THRUMBLE_SANITIZE
-    if (__asan_region_is_poisoned(const_cast<uint8_t*>(block), size) != nullptr) return false;
-#endif
+    if constexpr (rt::build::sanitize) {
+        if (__asan_region_is_poisoned(const_cast<uint8_t*>(block), size) != nullptr) return false;
+    }
     return true;
 }
 
 int run(const uint8_t* data, size_t size, void (*body)(const uint8_t*, size_t)) {
     set_up_afresh();
     expect_return();
-#ifdef THRUMBLE_FUZZ
-    std::jmp_buf point;
-    if (setjmp(point) == 0) {
-        rt::platform::fuzz_return_point = &point;
-        body(data, size);
-        rt::platform::fuzz_return_point = nullptr;
+    if constexpr (rt::build::fuzz) {
+        std::jmp_buf point;
+        if (setjmp(point) == 0) {
+            rt::platform::fuzz_return_point = &point;
+            body(data, size);
+            rt::platform::fuzz_return_point = nullptr;
+        } else {
+            check_fatal_ending();
+        }
     } else {
-        check_fatal_ending();
+        static bool hooked = false;
+        if (!hooked) {
+            rt::platform::at_process_exit(at_exit_of_run);
+            hooked = true;
+        }
+        in_run = true;
+        body(data, size);
+        in_run = false;
     }
     tear_down();
-#else
-    static bool hooked = false;
-    if (!hooked) {
-        rt::platform::at_process_exit(at_exit_of_run);
-        hooked = true;
-    }
-    in_run = true;
-    body(data, size);
-    in_run = false;
-    tear_down();
-#endif
     return 0;
 }
 
