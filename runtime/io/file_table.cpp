@@ -2,7 +2,7 @@
 #include "runtime/io/file_table.h"
 
 #include "platform/console_host.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -48,18 +48,12 @@ int32_t check_file_number(Object fn) {
         double d = double_value(fn);
         // Only the 32-bit range is truncated: keeping the low bits of a
         // larger number would turn 4294967297.0 into file number 1.
-        if (!(d > -2147483649.0 && d < 2147483648.0)) {
-            std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%.0f)", d);
-            fatal_error(message_buffer);
-        }
+        if (!(d > -2147483649.0 && d < 2147483648.0)) fatal_error_format("bad file number (%.0f)", d);
         n = int32_t(d);
     } else {
         fatal_error("file number must be an atom");
     }
-    if (n < 0 || n >= file_table_size) {
-        std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%ld)", long(n));
-        fatal_error(message_buffer);
-    }
+    if (n < 0 || n >= file_table_size) fatal_error_format("bad file number (%ld)", long(n));
     return n;
 }
 
@@ -67,10 +61,7 @@ FILE* stream_for(Object fn, uint32_t wanted) {
     int32_t n = check_file_number(fn);
     const FileEntry& entry = file_table[n];
     if (entry.mode_bits & wanted) return entry.stream;
-    if (entry.mode_bits == 0) {
-        std::snprintf(message_buffer, sizeof message_buffer, "file number %d is not open", int(n));
-        fatal_error(message_buffer);
-    }
+    if (entry.mode_bits == 0) fatal_error_format("file number %d is not open", int(n));
     fatal_error("wrong file mode for attempted operation");
 }
 

@@ -5,8 +5,8 @@
 
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/sequences/building.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 

@@ -13,7 +13,7 @@
 #include "runtime/io/file_table.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -136,11 +136,6 @@ void put_whole_number_with_precision(FILE* destination, char* directive, int32_t
     if (text != digits) storage_free(text);
 }
 
-[[noreturn]] void directive_error(const char* message, const char* directive) {
-    std::snprintf(message_buffer, sizeof message_buffer, message, directive);
-    fatal_error(message_buffer);
-}
-
 // Formats the conversion whose "%" is format element `percent` with value,
 // and writes it. directive has room for the longest directive of this format.
 // Returns the position of the conversion character.
@@ -153,7 +148,7 @@ int32_t format_conversion(FILE* destination, char* directive, const Object* form
     for (;;) {
         if (++i > last) {
             directive[k] = '\0';
-            directive_error("format specifier is incomplete (%s)", directive);
+            fatal_error_format("format specifier is incomplete (%s)", directive);
         }
         c = text_byte(format[i]);
         if (!directive_character(c)) break;
@@ -183,12 +178,12 @@ int32_t format_conversion(FILE* destination, char* directive, const Object* form
     if (!integral && c != 'e' && c != 'f' && c != 'g') {
         directive[k++] = c;
         directive[k] = '\0';
-        directive_error("Unknown printf format (%s)", directive);
+        fatal_error_format("Unknown printf format (%s)", directive);
     }
     if (is_sequence(value)) {
         directive[k++] = c;
         directive[k] = '\0';
-        directive_error("sequence given to a number format in printf() (%s)", directive);
+        fatal_error_format("sequence given to a number format in printf() (%s)", directive);
     }
 
     if (!integral) {

@@ -1,16 +1,15 @@
 // callbacks.cpp - making call-back entries, and callback_dispatch.
 #include "runtime/native/callbacks.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "platform/code_memory.h"
 #include "runtime/lifecycle/exit.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/machine/machine.h"
 #include "runtime/native/float_control.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/holders.h"
 
 namespace rt {
@@ -99,10 +98,7 @@ void replace_held(ValueHolder* holder, Object value) {
 
 Object make_callback(Object argument) {
     int32_t routine = integer_argument(argument);
-    if (!is_routine_index(routine)) {
-        std::snprintf(message_buffer, sizeof message_buffer, "call_back: bad routine number (%d)", int(routine));
-        fatal_error(message_buffer);
-    }
+    if (!is_routine_index(routine)) fatal_error_format("call_back: bad routine number (%d)", int(routine));
     int32_t count = routine_table[routine].arg_count;
     if (count < 0 || count > callback_argument_limit) fatal_error("routine has too many parameters for call-back");
     uint8_t code[callback_entry_limit];

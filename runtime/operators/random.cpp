@@ -3,7 +3,8 @@
 
 #include <ctime>
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
