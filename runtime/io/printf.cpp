@@ -42,7 +42,7 @@ void* text_block(uint64_t size) {
 }
 
 // Formats one conversion with directive and writes it. room is the size
-// that the value and directive call for: up to the size of message_buffer
+// that the value and directive call for: up to the size of text_scratch
 // the text goes there, beyond it into a block of that size. A field width
 // can ask for more than room; the text is then measured and formatted again
 // into a block that holds all of it.
@@ -51,8 +51,8 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
     va_list again;
     va_start(args, directive);
     va_copy(again, args);
-    char* out = message_buffer;
-    uint32_t size = message_buffer_size;
+    char* out = text_scratch;
+    uint32_t size = text_scratch_size;
     if (room > size) {
         size = room;
         out = static_cast<char*>(text_block(size));
@@ -63,7 +63,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
         // here: no text can be made for it, so the piece is empty.
         out[0] = '\0';
     } else if (uint32_t(needed) >= size) {
-        if (out != message_buffer) storage_free(out);
+        if (out != text_scratch) storage_free(out);
         size = uint32_t(needed) + 1;
         out = static_cast<char*>(text_block(size));
         std::vsnprintf(out, size, directive, again);
@@ -71,7 +71,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
     va_end(again);
     va_end(args);
     put_text(destination, out);
-    if (out != message_buffer) storage_free(out);
+    if (out != text_scratch) storage_free(out);
 }
 
 // Turns the directive of an integer conversion, whose flag and width
