@@ -6,11 +6,7 @@
 
 namespace rt {
 
-FileEntry file_table[file_table_size];
-Object last_put_file = NoValue;
-FILE* last_put_stream = nullptr;
-Object last_get_file = NoValue;
-FILE* last_get_stream = nullptr;
+IoState io_state;
 
 namespace {
 
@@ -25,11 +21,10 @@ void flush_standard_output() {
 }  // namespace
 
 void setup_file_table() {
+    io_state = {};
     file_table[0] = {stdin, file_reading};
     file_table[1] = {stdout, file_writing};
     file_table[2] = {stderr, file_writing};
-    for (int32_t n = 3; n < file_table_size; ++n) file_table[n] = {nullptr, 0};
-    forget_cached_streams();
     platform::set_headless_output_flush(flush_standard_output);
 }
 

@@ -11,8 +11,6 @@
 
 namespace rt {
 
-PrintState print_state;
-
 namespace {
 
 constexpr int32_t number_buffer_size = 32;

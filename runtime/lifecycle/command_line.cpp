@@ -13,9 +13,6 @@
 
 namespace rt {
 
-int32_t argument_count = 0;
-char** argument_vector = nullptr;
-
 namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 

@@ -7,8 +7,6 @@
 
 namespace rt {
 
-bool program_ending = false;
-
 void exit_program(int32_t code) {
     program_ending = true;
     if (code != 0) {

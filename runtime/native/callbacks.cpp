@@ -8,13 +8,14 @@
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/native/float_control.h"
+#include "runtime/native/native_state.h"
 #include "runtime/values/arguments.h"
 #include "runtime/values/fatal_error.h"
 #include "runtime/values/holders.h"
 
 namespace rt {
 
-CallbackDispatch dispatch_pointer = callback_dispatch;
+const CallbackDispatch dispatch_pointer = callback_dispatch;
 
 namespace {
 
@@ -124,7 +125,7 @@ uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a
         add_reference(arguments[k]);
     }
     Object result = run_routine(entry.address, count, arguments);
-    replace_held(callback_argument_holders[callback_argument_limit], result);
+    replace_held(callback_argument_holders[callback_result_holder], result);
     uint32_t word = uint32_t(named_integer_argument("call-back", result));
 
     if (switched) write_float_control(native);

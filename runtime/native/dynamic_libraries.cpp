@@ -10,10 +10,6 @@
 
 namespace rt {
 
-CRoutine* c_routine_table = nullptr;
-int32_t c_routine_count = 0;
-int32_t c_routine_capacity = 0;
-
 namespace {
 
 // Names reach the platform as text in the message_buffer, so a name must

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "runtime/native/native_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
@@ -48,11 +49,10 @@ struct CRoutine {
 };
 static_assert(sizeof(CRoutine) == 16, "a declared routine is four 32-bit fields");
 
-// The declared routines; a routine number is the index of its entry. The
-// table grows by c_routine_table_step entries and is never shrunk or freed.
-extern CRoutine* c_routine_table;
-extern int32_t c_routine_count;     // entries in use
-extern int32_t c_routine_capacity;  // entries allocated
+// The declared routines, c_routine_table with c_routine_count entries in
+// use of c_routine_capacity, are in native_state (native_state.h); a routine
+// number is the index of its entry. The table grows by c_routine_table_step
+// entries and is never shrunk or freed.
 constexpr int32_t c_routine_table_step = 20;
 
 // Service 50: loads the library named by argument (a sequence of fewer than

@@ -13,18 +13,18 @@
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/native/dynamic_libraries.h"
 #include "runtime/native/float_control.h"
+#include "runtime/native/native_state.h"
 #include "runtime/values/arguments.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
 
-// What a process on Linux starts with: x87 at 64-bit precision, rounding
-// to nearest and every exception masked in both units. Start-up reads the
-// real state over it; the value only matters to code that runs call-backs
-// without start-up, such as a test.
-FloatControl default_float_control = {0x1F80, 0x037F, 0};
+NativeState native_state;
 
-void prepare_native_call() { default_float_control = read_float_control(); }
+void prepare_native_call() {
+    native_state = {};
+    default_float_control = read_float_control();
+}
 
 }  // namespace rt
 

@@ -6,8 +6,9 @@
 
 namespace rt {
 
-Object* slice_target = nullptr;
-Object* assign_slice_target = nullptr;
+SequencesState sequences_state;
+
+void slices_setup() { sequences_state = {}; }
 
 namespace {
 

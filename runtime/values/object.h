@@ -106,11 +106,10 @@ inline int32_t sequence_length(Object s) { return sequence_block(s)->length; }
 inline Object* sequence_elements(Object s) { return sequence_block(s)->elements; }
 
 // ---------------------------------------------------------------------------
-// The double free list: BoxedDoubles whose count reached zero, last in first
-// out, each adding 1 to cache_weight. Recycles the doubles that arithmetic
-// makes and drops at a high rate without reaching the allocator.
-
-extern BoxedDouble* double_free_list;
+// The double free list (values_state.h): BoxedDoubles whose count reached
+// zero, last in first out, each adding 1 to cache_weight. Recycles the
+// doubles that arithmetic makes and drops at a high rate without reaching
+// the allocator.
 
 inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast<BoxedDouble**>(d); }
 

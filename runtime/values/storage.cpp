@@ -9,9 +9,7 @@
 
 namespace rt {
 
-int32_t cache_weight = 0;
-SizeClass size_class_table[size_class_count];
-SizeClass* size_class_lookup[129];
+ValuesState values_state;
 const platform::Heap* storage_heap = &platform::system_heap;
 
 namespace {
@@ -58,8 +56,6 @@ void* aligned_heap_block(uint32_t m) {
 
 constexpr uint32_t holder_size = 12;
 constexpr uint32_t holders_per_slab = 50;
-uint8_t* holder_cursor = nullptr;
-uint32_t holders_left = 0;  // 0 makes the first request take a slab
 
 }  // namespace
 
@@ -78,15 +74,24 @@ void* heap_or_fatal(uint32_t m) {
 void storage_out_of_memory() { fatal_error("Your program has run out of memory.\nOne moment please..."); }
 
 void storage_setup() {
+    // Every field of values_state afresh: the caches empty, no slab, then
+    // the tables and the holders rebuilt entry by entry.
+    ValuesState& s = values_state;
+    s.double_free_list = nullptr;
+    s.cache_weight = 0;
+    s.holder_cursor = nullptr;
+    s.holders_left = 0;
     for (int i = 0; i < size_class_count; ++i) size_class_table[i] = {class_sizes[i], nullptr};
     SizeClass* current = &size_class_table[0];
     for (uint32_t j = 0; j <= 128; ++j) {
         if (current->size < 8 * j) ++current;
         size_class_lookup[j] = current;
     }
-    holders_left = 0;
     create_value_holders();
 }
+
+static_assert(sizeof(ValuesState) == 2 * 4 + sizeof(SizeClass) * size_class_count + 4 * 129 + 2 * 4 + 4 * (5 + 9),
+              "storage_setup sets every field of values_state: a new field needs its line there");
 
 void* storage_alloc(uint32_t n) {
     uint32_t m = n + 4;
@@ -166,13 +171,14 @@ void* storage_realloc(void* p, uint32_t n) {
 }
 
 void* holder_alloc() {
-    if (holders_left == 0) {
-        holder_cursor = static_cast<uint8_t*>(storage_alloc(holder_size * holders_per_slab));
-        holders_left = holders_per_slab;
+    ValuesState& s = values_state;
+    if (s.holders_left == 0) {
+        s.holder_cursor = static_cast<uint8_t*>(storage_alloc(holder_size * holders_per_slab));
+        s.holders_left = holders_per_slab;
     }
-    --holders_left;
-    void* holder = holder_cursor;
-    holder_cursor += holder_size;
+    --s.holders_left;
+    void* holder = s.holder_cursor;
+    s.holder_cursor += holder_size;
     return holder;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/build_switches.h"
 #include "platform/heap.h"
+#include "runtime/values/values_state.h"
 
 // Cached blocks are poisoned while they wait on a list, and a block handed
 // out is open only for the bytes asked for, so AddressSanitizer sees uses of
@@ -31,27 +32,23 @@
 
 namespace rt {
 
-// Weight of everything cached: 1 for each record on the double_free_list,
-// 2 for each block on a class free list. Above trim_threshold, a request
-// that reaches the heap first trims the caches.
-extern int32_t cache_weight;
+// The state of storage (cache_weight, size_class_table, size_class_lookup,
+// the holder slab) is in values_state (values_state.h).
+//
+// cache_weight: above trim_threshold, a request that reaches the heap first
+// trims the caches.
 constexpr int32_t trim_threshold = 2000;
 
-// The classes: 8, then each power of two p from 16 to 512 followed by 3p/2,
-// then 1024. A free block's first word links to the next block on the list;
-// the list holds the aligned addresses handed out, not the heap's.
-struct SizeClass {
-    uint32_t size;  // bytes of every block of the class
-    void* head;     // first free block, null when the list is empty
-};
-constexpr int size_class_count = 14;
-extern SizeClass size_class_table[size_class_count];
+// The classes of size_class_table: 8, then each power of two p from 16 to
+// 512 followed by 3p/2, then 1024. A free block's first word links to the
+// next block on the list; the list holds the aligned addresses handed out,
+// not the heap's. Entry j of size_class_lookup is the smallest class of at
+// least 8j bytes, j = 0..128.
 
-// Entry j: the smallest class of at least 8j bytes, j = 0..128.
-extern SizeClass* size_class_lookup[129];
-
-// Builds both tables, then creates the value holders (holders.h). Start-up
-// calls it once, before any storage request.
+// Start-up's storage step, before any storage request: values_state afresh
+// (the double free list and every class list empty, cache_weight 0, no
+// slab), both tables built, then the value holders (holders.h) created.
+// The heap beneath, storage_heap, stays as it is.
 void storage_setup();
 
 // A block of at least n usable bytes on an 8-byte boundary. Never returns
@@ -103,7 +100,9 @@ void trim_caches();
 void flush_caches();
 
 // The heap beneath; the system heap unless a test put another one there.
-// Change it only while no block of the old heap is cached.
+// Change it only while no block of the old heap is cached. It is a choice
+// made before start-up, not state of the run: it stands outside
+// values_state, and start-up keeps it.
 extern const platform::Heap* storage_heap;
 
 }  // namespace rt

@@ -14,7 +14,7 @@
 #include "native/native_fixture.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/native/callbacks.h"
-#include "runtime/native/float_control.h"
+#include "runtime/native/native_state.h"
 #include "runtime/values/holders.h"
 #include "support/fatal.h"
 

@@ -125,19 +125,9 @@ void set_up_afresh() {
         rt::storage_heap = &tracked_heap;
         once = true;
     }
-    rt::console_created = false;
-    rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
-    rt::stdout_is_console = rt::stdin_is_console = false;
-    rt::double_free_list = nullptr;
-    rt::cache_weight = 0;
-    rt::text_accumulator = nullptr;
-    rt::accumulated_length = rt::accumulated_spare = 0;
-    rt::program_ending = false;
-    rt::slice_target = rt::assign_slice_target = nullptr;
-    // The table of declared native routines lay in the last run's storage.
-    rt::c_routine_table = nullptr;
-    rt::c_routine_count = rt::c_routine_capacity = 0;
-
+    // Start-up makes every subsystem's state afresh: what the last run left
+    // there (its console, its storage, its declared routines) is forgotten,
+    // and tear_down gave it back.
     rt::runtime_startup(routine_table, 1000);
     // A heap block, as start-up makes it, so that the service that renames
     // the error file can give it back.
