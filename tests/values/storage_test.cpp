@@ -261,6 +261,27 @@ TEST(Holders, StartUpMakesFourteenAndTheFiftyFirstTakesASecondSlab) {
     EXPECT_EQ(slabs(), 2);
 }
 
+TEST(StorageSetup, StartsAfreshWithEveryCacheEmpty) {
+    TestHeap heap;
+    heap.install();
+    rt::release_object(rt::new_double(1.5));
+    rt::storage_free(rt::storage_alloc(40));
+    ASSERT_NE(rt::double_free_list, nullptr);
+    ASSERT_EQ(rt::cache_weight, 3);
+    int slabs_before = heap.allocations;
+
+    rt::storage_setup();
+    EXPECT_EQ(rt::double_free_list, nullptr);
+    EXPECT_EQ(rt::cache_weight, 0);
+    for (const rt::SizeClass& k : rt::size_class_table) EXPECT_EQ(k.head, nullptr) << k.size;
+    // The holders come from a slab of their own again (and the empty string).
+    EXPECT_EQ(heap.allocations, slabs_before + 2);
+    // A new double reaches the heap: nothing was left to recycle.
+    rt::Object d = rt::new_double(2.5);
+    EXPECT_EQ(heap.allocations, slabs_before + 3);
+    rt::release_object(d);
+}
+
 TEST(OutOfMemory, ARefusalFlushesTheCachesAndRetries) {
     TestHeap heap;
     heap.install();
