@@ -124,7 +124,11 @@ INLINE_PATTERN Object index_plus_one(Object i) {
 
 // k[i]: read straight from the block, without a bounds check and without
 // a reference, since the key's elements are integers.
-INLINE_PATTERN Object key_element(Object k, Object i) { return rt::sequence_elements(k)[i - 1]; }
+INLINE_PATTERN Object key_element(Object k, Object i) {
+    Object e = rt::sequence_elements(k)[i - 1];
+    RT_ASSERT(rt::is_integer(e), "a key element that is not an integer");
+    return e;
+}
 
 // The loop and branch test "x >= 0" (or "n <= 0") against the integer 0.
 INLINE_PATTERN bool at_least_zero(Object x) { return rt::atom_binary_op(rt::op_greater_equal, x, 0) != 0; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/assertion.h"
 #include "platform/code_memory.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/startup.h"
@@ -111,6 +112,7 @@ Object make_callback(Object argument) {
 uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                            uint32_t a6, uint32_t a7, uint32_t a8) {
     if (program_ending) return 0;
+    RT_ASSERT(is_routine_index(routine), "a call-back entry for a routine the routine table does not have");
     FloatControl native = read_float_control();
     bool switched = !same_float_control(native, default_float_control);
     if (switched) write_float_control(default_float_control);

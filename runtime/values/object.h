@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/assertion.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -87,11 +88,15 @@ static_assert(offsetof(SequenceBlock, count) == 8, "the count is the third word 
 // Records start on 8-byte boundaries; telling the compiler lets it see that
 // decoding an Object it has just encoded gives the same record back, so a
 // value just stored into a new double is used from its register.
+// Decoding as the wrong kind reads a record that is not there: the checking
+// builds stop at it.
 inline uintptr_t record_address(Object x) { return uintptr_t(uint32_t(x) << 3); }
 inline BoxedDouble* double_record(Object x) {
+    RT_ASSERT(is_double(x), "decoding an Object as a double that is not one");
     return static_cast<BoxedDouble*>(__builtin_assume_aligned(reinterpret_cast<void*>(record_address(x)), 8));
 }
 inline SequenceBlock* sequence_block(Object x) {
+    RT_ASSERT(is_sequence(x), "decoding an Object as a sequence that is not one");
     return static_cast<SequenceBlock*>(__builtin_assume_aligned(reinterpret_cast<void*>(record_address(x)), 8));
 }
 inline double double_value(Object x) { return double_record(x)->value; }
@@ -166,6 +171,7 @@ void dispose_sequence(Object x);
 // Precondition: x is a pointer whose count is exactly 0. Frees x and
 // releases everything that it refers to.
 [[gnu::always_inline]] inline void dispose_object(Object x) {
+    RT_ASSERT(is_pointer(x) && count_of(x) == 0, "dispose_object of a record that is still referred to");
     if (x >= LOWEST_DOUBLE) {
         push_free_double(double_record(x));
     } else {

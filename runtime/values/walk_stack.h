@@ -16,6 +16,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/assertion.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -50,7 +51,10 @@ public:
     }
 
     // The frame pushed last, taken off. Precondition: not empty.
-    Frame pop() { return frames_[--depth_]; }
+    Frame pop() {
+        RT_ASSERT(depth_ > 0, "pop from an empty walk stack");
+        return frames_[--depth_];
+    }
 
 private:
     // Levels kept without a storage block.
