@@ -162,7 +162,7 @@ TRANSLATED_ROUTINE Object shift_left_modulo(Object x, Object n, Object m) {
 namespace {
 
 // Calls of the translated routines below keep every argument alive: the
-// caller counts each one before the call (rule 4 of the ownership rules).
+// caller counts each one before the call (ownership rule 4, runtime/values/object.h).
 INLINE_PATTERN Object call_shift_left(Object x, Object n, Object m, const Modulus& modulus) {
     rt::add_reference(x);
     rt::add_reference(m);

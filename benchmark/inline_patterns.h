@@ -54,13 +54,8 @@ INLINE_PATTERN Unboxed integer_or_double(int32_t r) { return {rt::sum_fits_integ
 // The Object of an unboxed atom: the integer, or a new double (count 1).
 INLINE_PATTERN Object boxed(const Unboxed& a) { return is_integer(a) ? a.integer : rt::new_double(a.value); }
 
-// variable = value: the new value is stored first, the old one released
-// after, so an assignment computed from the variable itself is safe.
-INLINE_PATTERN void assign(Object& variable, Object value) {
-    Object old = variable;
-    variable = value;
-    rt::release_object(old);
-}
+// variable = value: the run time's assignment (ownership rule 3).
+using rt::assign;
 
 // a + b for two atoms: two integers give the exact sum, an integer when it
 // passes the range test and a double otherwise; any double operand gives a

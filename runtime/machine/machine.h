@@ -14,7 +14,7 @@
 namespace rt {
 
 // Runs service code with argument. Borrows both; the result is a new
-// reference. An integer code runs its row; a double code is truncated
+// reference (ownership rule 5). An integer code runs its row; a double code is truncated
 // toward zero first (16.9 runs 16); a sequence code is the fatal error "an
 // integer was expected, not a sequence". Codes outside 1..64, and 39 to 41,
 // end with "machine(%d,...) not supported".

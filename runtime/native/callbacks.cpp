@@ -74,7 +74,7 @@ using Routine7 = Object (*)(Object, Object, Object, Object, Object, Object, Obje
 using Routine8 = Object (*)(Object, Object, Object, Object, Object, Object, Object, Object);
 
 // Runs the routine at address with its count arguments a; the routine owns
-// them and returns a new reference.
+// them and returns a new reference (ownership rule 4).
 Object run_routine(void* address, int32_t count, const Object* a) {
     switch (count) {
         case 0: return reinterpret_cast<Routine0>(address)();
@@ -87,13 +87,6 @@ Object run_routine(void* address, int32_t count, const Object* a) {
         case 7: return reinterpret_cast<Routine7>(address)(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
         default: return reinterpret_cast<Routine8>(address)(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     }
-}
-
-// Puts value into holder, giving up what an earlier call-back left there.
-void replace_held(ValueHolder* holder, Object value) {
-    Object old = holder->value;
-    holder->value = value;
-    release_object(old);
 }
 
 }  // namespace
@@ -121,13 +114,16 @@ uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a
     int32_t count = entry.arg_count;
     const uint32_t words[callback_argument_limit] = {a1, a2, a3, a4, a5, a6, a7, a8};
     Object arguments[callback_argument_limit];
+    // Each holder takes the place of what an earlier call-back left there
+    // and keeps its argument; the routine owns a reference of its own
+    // (ownership rules 3 and 4).
     for (int32_t k = 0; k < count; ++k) {
-        replace_held(callback_argument_holders[k], unsigned_to_atom(words[k]));
+        assign(callback_argument_holders[k]->value, unsigned_to_atom(words[k]));
         arguments[k] = callback_argument_holders[k]->value;
         add_reference(arguments[k]);
     }
     Object result = run_routine(entry.address, count, arguments);
-    replace_held(callback_argument_holders[callback_result_holder], result);
+    assign(callback_argument_holders[callback_result_holder]->value, result);
     uint32_t word = uint32_t(named_integer_argument("call-back", result));
 
     if (switched) write_float_control(native);

@@ -54,6 +54,7 @@ Object define_c_routine(Object argument) {
     if (!is_sequence(argument_types)) fatal_error("argument size list must be a sequence");
     Object result_type = element[3];
     if (is_sequence(result_type)) fatal_error("return type must be an atom");
+    // The table keeps its own references (ownership rule 2).
     add_reference(name);
     add_reference(argument_types);
     add_reference(result_type);

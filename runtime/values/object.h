@@ -127,7 +127,36 @@ inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast
 }
 
 // ---------------------------------------------------------------------------
-// Constructors. Each returns one reference (count 1) to its caller.
+// The ownership rules. The run time and translated code both follow them,
+// and code that relies on one cites it by number ("ownership rule 4").
+//
+//   1. A constructor returns a record with count 1; that reference belongs
+//      to whoever called it.
+//   2. Storing an Object into a variable, a sequence slot or a holder, or
+//      returning it from a variable that stays alive, adds a reference
+//      (add_reference); the one exception is a value just made and handed
+//      over directly.
+//   3. An assignment computes the new value first, stores it, and only then
+//      releases the variable's old value (assign, below), so a new value
+//      computed from the variable itself is safe even when it is the same
+//      record.
+//   4. A translated routine owns its parameters: the caller adds a
+//      reference for each argument that it also keeps, and the routine
+//      releases every parameter and every local before it returns. Its
+//      result is a new reference that the caller takes over.
+//   5. The run time's operations (operators, printing, sequence operations,
+//      services) borrow their Object arguments and return new references,
+//      unless their header says otherwise.
+//   6. The old value of a variable known to hold only a double, or only a
+//      sequence whose elements are integers, may be given up with
+//      dispose_object_shallow when its count reaches 0; every other value
+//      with dispose_object. The two give the same result wherever the
+//      shallow form's precondition holds.
+//   7. The objects of the program's literal table keep their first
+//      reference for the whole run and are never freed.
+
+// ---------------------------------------------------------------------------
+// Constructors. Each returns one reference (count 1) to its caller (rule 1).
 
 // A new double (never an integer, even for an integral value).
 [[gnu::always_inline]] inline Object new_double(double value) {
@@ -156,7 +185,7 @@ SequenceBlock* new_sequence(int32_t n);
 Object new_string(const char* text);
 
 // A new block with the same elements as block (each pointer element counted
-// once more). Consumes one reference to block.
+// once more, rule 2). Consumes one reference to block, unlike rule 5.
 SequenceBlock* clone_sequence(SequenceBlock* block);
 
 // ---------------------------------------------------------------------------
@@ -180,7 +209,7 @@ void dispose_sequence(Object x);
 }
 
 // Precondition: as dispose_object, and none of a sequence's elements is a
-// pointer. Frees x without visiting its elements.
+// pointer. Frees x without visiting its elements (rule 6).
 void dispose_object_shallow(Object x);
 
 [[gnu::always_inline]] inline void add_reference(Object x) {
@@ -189,6 +218,15 @@ void dispose_object_shallow(Object x);
 
 [[gnu::always_inline]] inline void release_object(Object x) {
     if (is_pointer(x) && --count_of(x) == 0) dispose_object(x);
+}
+
+// variable = value, by rule 3: value, a reference that the caller hands
+// over, is stored first and the variable's old value released after, so an
+// assignment computed from the variable itself is safe.
+[[gnu::always_inline]] inline void assign(Object& variable, Object value) {
+    Object old = variable;
+    variable = value;
+    release_object(old);
 }
 
 }  // namespace rt
