@@ -9,7 +9,8 @@
 // a deeper nest moves them into a storage block that doubles as it fills,
 // which the walker gives back with release() when it is done. (No
 // destructor does it: a cleanup on every path out would bring the C++
-// unwinder into programs that never throw.)
+// unwinder into programs that never throw, and a fatal error, which leaves
+// without unwinding, would skip it anyway: values/fatal_error.h.)
 #pragma once
 
 #include <cstdint>
