@@ -10,6 +10,7 @@ platform::CharInfo cell_buffer[drawing_columns];
 
 void console_setup() {
     console_state = {};
+    platform::set_headless_line_wrap(true);
     refresh_screen_config();
 }
 

@@ -37,6 +37,14 @@ constexpr const char* default_error_file_name = "ex.err";
 // (sequences_state); setup_file_table (io_state, files 0, 1 and 2); the
 // error file's name; and last prepare_native_call (native_state, what
 // native calls and call-backs need).
+//
+// The program's main calls it first, with the table of the routines that
+// native code may call back (call-backs index it; a program without any
+// passes a table of the end entry alone) and the clock rate 1000. Nothing
+// of the run time works before it: no Object can be made, so a global
+// variable cannot be initialised with one (that is the fatal error "an
+// Object was made before runtime_startup: ..."); such variables start as 0
+// and get their values after it, as a literal table does.
 void runtime_startup(RoutineEntry* table, int32_t rate);
 
 }  // namespace rt

@@ -35,6 +35,7 @@ constexpr int32_t c_unsigned_short = type_code(unsigned_kind, 2);  // 0x02000002
 constexpr int32_t c_signed_int = type_code(signed_kind, 4);        // 0x01000004: the 32-bit word, signed
 constexpr int32_t c_unsigned_int = type_code(unsigned_kind, 4);    // 0x02000004: the word, unsigned (any kind 2, size 4)
 constexpr int32_t c_double = type_code(floating_kind, 8);          // 0x03000008: a double; results from x87 st(0)
+constexpr int32_t c_pointer = c_unsigned_int;                      // an address (or a size_t): a 32-bit unsigned word
 static_assert(c_signed_char == 0x01000001 && c_unsigned_int == 0x02000004 && c_double == 0x03000008,
               "the codes that programs pass");
 

@@ -9,7 +9,13 @@
 
 namespace rt {
 
-ValuesState values_state;
+// The lookup before storage_setup: every request finds this empty class,
+// so it takes no cached block but goes to the heap, where the request is
+// reported as made too early, rather than following a null entry. The
+// cached path, the one the measured loop takes, pays nothing for the check.
+SizeClass class_before_setup = {0, nullptr};
+
+constinit ValuesState values_state;
 const platform::Heap* storage_heap = &platform::system_heap;
 
 namespace {
@@ -38,6 +44,9 @@ SizeClass* class_at_most(uint32_t usable) {
 // first attempt has 4 bytes of room and accepts a shift of up to 4; the
 // second asks for 4 more bytes and accepts any shift.
 void* aligned_heap_block(uint32_t m) {
+    if (!storage_is_set_up())
+        fatal_error("an Object was made before runtime_startup: the program's main must call runtime_startup "
+                    "first, so no global variable can be initialised with one");
     uint32_t tolerance = 4;
     for (;;) {
         uint8_t* raw = static_cast<uint8_t*>(heap_or_fatal(m));
@@ -59,7 +68,7 @@ constexpr uint32_t holders_per_slab = 50;
 
 }  // namespace
 
-bool storage_is_set_up() { return size_class_lookup[0] != nullptr; }
+bool storage_is_set_up() { return size_class_lookup[0] != &class_before_setup; }
 
 void* heap_or_fatal(uint32_t m) {
     void* raw = storage_heap->allocate(m);

@@ -48,7 +48,11 @@ constexpr int32_t trim_threshold = 2000;
 // Start-up's storage step, before any storage request: values_state afresh
 // (the double free list and every class list empty, cache_weight 0, no
 // slab), both tables built, then the value holders (holders.h) created.
-// The heap beneath, storage_heap, stays as it is.
+// The heap beneath, storage_heap, stays as it is. Until it has run, every
+// entry of size_class_lookup is one empty class of size 0, so that a
+// request made before it (an Object made before runtime_startup, such as a
+// global variable initialised with new_string) reaches the heap and is the
+// fatal error "an Object was made before runtime_startup: ...".
 void storage_setup();
 
 // A block of at least n usable bytes on an 8-byte boundary. Never returns
