@@ -11,6 +11,7 @@
 
 #include "runtime/operators/fast_math.h"
 #include "runtime/operators/remainder_floor.h"
+#include "runtime/operators/rounding.h"
 
 namespace {
 
@@ -136,3 +137,51 @@ TEST(FastMath, RemainderWithARecognisedDivisorMatchesTheLibrary) {
 }
 
 }  // namespace
+
+// SSE4.1's roundings, where the processor has them, against the C
+// library's floor and trunc over every kind of double; the SSE2 forms that
+// the same code takes elsewhere against both, over their ranges.
+TEST(Rounding, Sse41FormsMatchTheLibraryBitForBit) {
+    if (!rt::sse41_rounding) GTEST_SKIP() << "the processor has no SSE4.1";
+    for (double a : sample_doubles()) {
+        double floor = rt::Sse41Rounding::floor(a), truncated = rt::Sse41Rounding::truncate(a);
+        if (bits(floor) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << floor;
+        if (bits(truncated) != bits(std::trunc(a)) && !std::isnan(a)) {
+            FAIL() << std::hexfloat << "trunc(" << a << "): " << truncated;
+        }
+    }
+}
+
+TEST(Rounding, Sse2FormsMatchSse41AndTheLibraryOverTheirRanges) {
+    std::vector<double> not_negative, below_2_31;
+    for (double a : sample_doubles()) {
+        if (!std::signbit(a) && a < rt::two_to_52) not_negative.push_back(a);
+        if (!std::signbit(a) && a < rt::two_to_31) below_2_31.push_back(a);
+    }
+    // What the cipher meets: remainders by 2^32 with and without fractions,
+    // quotients by 2^32 below 32, and the ends of both ranges.
+    std::mt19937_64 random(31);
+    for (int k = 0; k < 200000; ++k) {
+        double whole = double(random() >> 32), fraction = double(random() >> 43) / 2097152.0;
+        not_negative.push_back(whole);
+        not_negative.push_back(whole + fraction);
+        below_2_31.push_back((whole + fraction) * 16.0 / 4294967296.0);
+        below_2_31.push_back(double(random() >> 33) + fraction);
+    }
+    for (double a : {0.0, std::nextafter(rt::two_to_52, 0.0), rt::two_to_52 - 0.5, 0.5, 1.0}) not_negative.push_back(a);
+    for (double q : {0.0, std::nextafter(rt::two_to_31, 0.0), rt::two_to_31 - 1.0, 0.999999}) below_2_31.push_back(q);
+    for (double a : not_negative) {
+        double sse2 = rt::Sse2Rounding::floor_not_negative(a);
+        if (bits(sse2) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << sse2;
+        if (rt::sse41_rounding && bits(sse2) != bits(rt::Sse41Rounding::floor_not_negative(a))) {
+            FAIL() << std::hexfloat << "floor(" << a << ") differs from SSE4.1's";
+        }
+    }
+    for (double q : below_2_31) {
+        double sse2 = rt::Sse2Rounding::truncate_below_2_31(q);
+        if (bits(sse2) != bits(std::trunc(q))) FAIL() << std::hexfloat << "trunc(" << q << "): " << sse2;
+        if (rt::sse41_rounding && bits(sse2) != bits(rt::Sse41Rounding::truncate_below_2_31(q))) {
+            FAIL() << std::hexfloat << "trunc(" << q << ") differs from SSE4.1's";
+        }
+    }
+}
