@@ -11,6 +11,10 @@ namespace rt {
 double (*const library_floor)(double) = static_cast<double (*)(double)>(&::floor);
 double (*const library_fmod)(double, double) = static_cast<double (*)(double, double)>(&::fmod);
 
+#if defined(THRUMBLE_SSE2_ROUNDING)
+// A build that times the SSE2 forms on any processor (for the comparison).
+bool sse41_rounding = false;
+#else
 namespace {
 
 // Asked before the compiler's own start-up code may have looked, so the
@@ -23,5 +27,6 @@ bool processor_has_sse41() {
 }  // namespace
 
 bool sse41_rounding = processor_has_sse41();
+#endif
 
 }  // namespace rt
