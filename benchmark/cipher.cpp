@@ -10,15 +10,15 @@
 // The block routines run their cycles in one of two forms: a general one
 // for any modulus and any block, and, for the program's modulus 2^32 and a
 // block of whole numbers below it, one with every value's kind and range
-// known (further down). That one is built twice, for the two ways the
-// processor may round (SSE2, or SSE4.1 where it has it).
+// known (further down). That one is built once for each set of forms the
+// processor may run its reductions in (SSE2, SSE4.1, SSE4.1 with FMA3).
 #include "benchmark/cipher.h"
 
 #include <cmath>
 
 #include "benchmark/inline_patterns.h"
 #include "benchmark/literals.h"
-#include "runtime/operators/rounding.h"
+#include "runtime/operators/processor_forms.h"
 
 namespace program {
 
@@ -272,35 +272,35 @@ void run_decipher_cycles(BlockLocals& l, Object k, Object M) { run_cycles(l, k, 
 // Every assignment still stores a new double and releases the old value,
 // known to be a double from the second cycle on. Each value is also kept
 // at hand beside its variable, where the compiler would read it back from
-// the record it has just written. The remainder's truncation and the floor
-// take the processor's fastest exact form, R.
+// the record it has just written. The remainder's truncation, product and
+// difference, and the floor, take the processor's fastest exact forms, F.
 
 constexpr double two_to_32 = 4294967296.0, two_to_minus_32 = 1.0 / 4294967296.0;
 
 // reduce_modulo(x, 2^32) for 0 <= x < 2^63: the loop does not turn, and
 // fmod by 2^32 is fmod_by_power_of_two's first case.
-template <class R>
+template <class F>
 INLINE_PATTERN double reduce_not_negative(double x) {
-    return R::floor_not_negative(x - R::truncate_below_2_31(x * two_to_minus_32) * two_to_32);
+    return F::floor_not_negative(F::minus_product(x, F::truncate_below_2_31(x * two_to_minus_32), two_to_32));
 }
 
 // reduce_modulo(x, 2^32) for -2^32 < x < 2^63: the loop turns once at most.
-template <class R>
+template <class F>
 INLINE_PATTERN double reduce_above_minus_2_32(double x) {
     if (x < 0.0) x += two_to_32;
-    return reduce_not_negative<R>(x);
+    return reduce_not_negative<F>(x);
 }
 
 // shift_left_modulo(x, n, 2^32) and shift_right_modulo(x, n, 2^32) for a
 // whole number x, not negative: the loop does not turn, and the product or
 // quotient goes straight to reduce_modulo.
-template <class R>
+template <class F>
 INLINE_PATTERN double shift_left_known(double x, Object n) {
-    return reduce_not_negative<R>(x * double(rt::op_handlers[rt::op_power].on_integers(2, n)));
+    return reduce_not_negative<F>(x * double(rt::op_handlers[rt::op_power].on_integers(2, n)));
 }
-template <class R>
+template <class F>
 INLINE_PATTERN double shift_right_known(double x, Object n) {
-    return reduce_not_negative<R>(x / double(rt::op_handlers[rt::op_power].on_integers(2, n)));
+    return reduce_not_negative<F>(x / double(rt::op_handlers[rt::op_power].on_integers(2, n)));
 }
 
 // k[and3(s) + 1] + sum, the key element an integer.
@@ -335,37 +335,37 @@ INLINE_PATTERN void set(Object& variable, double& known, double value) {
     known = value;
 }
 
-template <class R, class Held>
+template <class F, class Held>
 INLINE_PATTERN void encipher_known_cycle(BlockLocals& l, KnownValues& v, Object k) {
-    set<Held>(l.t1, v.t1, shift_left_known<R>(v.z, 4));
-    set<Held>(l.t2, v.t2, shift_right_known<R>(v.z, 5));
-    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<R>(xor_known(v.t1, v.t2) + v.z));
-    set<Held>(l.t4, v.t4, reduce_above_minus_2_32<R>(keyed_known(k, v.sum, v.sum)));
-    set<Held>(l.y, v.y, reduce_above_minus_2_32<R>(v.y + xor_known(v.t3, v.t4)));
-    set<Held>(l.sum, v.sum, reduce_above_minus_2_32<R>(v.sum + v.delta));
-    set<Held>(l.t1, v.t1, shift_left_known<R>(v.y, 4));
-    set<Held>(l.t2, v.t2, shift_right_known<R>(v.y, 5));
-    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<R>(xor_known(v.t1, v.t2) + v.y));
-    set<Held>(l.t4, v.t4, shift_right_known<R>(v.sum, 11));
-    set<Held>(l.t5, v.t5, reduce_above_minus_2_32<R>(keyed_known(k, v.t4, v.sum)));
-    set<Held>(l.z, v.z, reduce_above_minus_2_32<R>(v.z + xor_known(v.t3, v.t5)));
+    set<Held>(l.t1, v.t1, shift_left_known<F>(v.z, 4));
+    set<Held>(l.t2, v.t2, shift_right_known<F>(v.z, 5));
+    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<F>(xor_known(v.t1, v.t2) + v.z));
+    set<Held>(l.t4, v.t4, reduce_above_minus_2_32<F>(keyed_known(k, v.sum, v.sum)));
+    set<Held>(l.y, v.y, reduce_above_minus_2_32<F>(v.y + xor_known(v.t3, v.t4)));
+    set<Held>(l.sum, v.sum, reduce_above_minus_2_32<F>(v.sum + v.delta));
+    set<Held>(l.t1, v.t1, shift_left_known<F>(v.y, 4));
+    set<Held>(l.t2, v.t2, shift_right_known<F>(v.y, 5));
+    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<F>(xor_known(v.t1, v.t2) + v.y));
+    set<Held>(l.t4, v.t4, shift_right_known<F>(v.sum, 11));
+    set<Held>(l.t5, v.t5, reduce_above_minus_2_32<F>(keyed_known(k, v.t4, v.sum)));
+    set<Held>(l.z, v.z, reduce_above_minus_2_32<F>(v.z + xor_known(v.t3, v.t5)));
     assign(l.n, decrement(l.n));
 }
 
-template <class R, class Held>
+template <class F, class Held>
 INLINE_PATTERN void decipher_known_cycle(BlockLocals& l, KnownValues& v, Object k) {
-    set<Held>(l.t1, v.t1, shift_left_known<R>(v.y, 4));
-    set<Held>(l.t2, v.t2, shift_right_known<R>(v.y, 5));
-    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<R>(xor_known(v.t1, v.t2) + v.y));
-    set<Held>(l.t4, v.t4, shift_right_known<R>(v.sum, 11));
-    set<Held>(l.t5, v.t5, reduce_above_minus_2_32<R>(keyed_known(k, v.t4, v.sum)));
-    set<Held>(l.z, v.z, reduce_above_minus_2_32<R>(v.z - xor_known(v.t3, v.t5)));
-    set<Held>(l.sum, v.sum, reduce_above_minus_2_32<R>(v.sum - v.delta));
-    set<Held>(l.t1, v.t1, shift_left_known<R>(v.z, 4));
-    set<Held>(l.t2, v.t2, shift_right_known<R>(v.z, 5));
-    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<R>(xor_known(v.t1, v.t2) + v.z));
-    set<Held>(l.t4, v.t4, reduce_above_minus_2_32<R>(keyed_known(k, v.sum, v.sum)));
-    set<Held>(l.y, v.y, reduce_above_minus_2_32<R>(v.y - xor_known(v.t3, v.t4)));
+    set<Held>(l.t1, v.t1, shift_left_known<F>(v.y, 4));
+    set<Held>(l.t2, v.t2, shift_right_known<F>(v.y, 5));
+    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<F>(xor_known(v.t1, v.t2) + v.y));
+    set<Held>(l.t4, v.t4, shift_right_known<F>(v.sum, 11));
+    set<Held>(l.t5, v.t5, reduce_above_minus_2_32<F>(keyed_known(k, v.t4, v.sum)));
+    set<Held>(l.z, v.z, reduce_above_minus_2_32<F>(v.z - xor_known(v.t3, v.t5)));
+    set<Held>(l.sum, v.sum, reduce_above_minus_2_32<F>(v.sum - v.delta));
+    set<Held>(l.t1, v.t1, shift_left_known<F>(v.z, 4));
+    set<Held>(l.t2, v.t2, shift_right_known<F>(v.z, 5));
+    set<Held>(l.t3, v.t3, reduce_above_minus_2_32<F>(xor_known(v.t1, v.t2) + v.z));
+    set<Held>(l.t4, v.t4, reduce_above_minus_2_32<F>(keyed_known(k, v.sum, v.sum)));
+    set<Held>(l.y, v.y, reduce_above_minus_2_32<F>(v.y - xor_known(v.t3, v.t4)));
     assign(l.n, decrement(l.n));
 }
 
@@ -391,19 +391,19 @@ INLINE_PATTERN KnownValues known_values(const BlockLocals& l) {
 
 // The loop of a block routine: its first cycle, and the rest with the old
 // values known to be doubles.
-template <class R>
+template <class F>
 INLINE_PATTERN void encipher_known_cycles(BlockLocals& l, Object k) {
     KnownValues v = known_values(l);
     if (at_most_zero(l.n)) return;
-    encipher_known_cycle<R, AnyHeld>(l, v, k);
-    while (!at_most_zero(l.n)) encipher_known_cycle<R, DoubleHeld>(l, v, k);
+    encipher_known_cycle<F, AnyHeld>(l, v, k);
+    while (!at_most_zero(l.n)) encipher_known_cycle<F, DoubleHeld>(l, v, k);
 }
-template <class R>
+template <class F>
 INLINE_PATTERN void decipher_known_cycles(BlockLocals& l, Object k) {
     KnownValues v = known_values(l);
     if (at_most_zero(l.n)) return;
-    decipher_known_cycle<R, AnyHeld>(l, v, k);
-    while (!at_most_zero(l.n)) decipher_known_cycle<R, DoubleHeld>(l, v, k);
+    decipher_known_cycle<F, AnyHeld>(l, v, k);
+    while (!at_most_zero(l.n)) decipher_known_cycle<F, DoubleHeld>(l, v, k);
 }
 
 // Every local given up at the end of a block routine.
@@ -412,9 +412,9 @@ INLINE_PATTERN void release_locals(const BlockLocals& l) {
 }
 
 // ---------------------------------------------------------------------------
-// The block routines, written once and built for each Rounding.
+// The block routines, written once and built for each set of forms.
 
-template <class R>
+template <class F>
 INLINE_PATTERN Object encipher_with(Object v, Object k) {
     const Object M = cipher_modulus;
     BlockLocals l;
@@ -429,7 +429,7 @@ INLINE_PATTERN Object encipher_with(Object v, Object k) {
     rt::add_reference(l.delta);
     l.n = 32;
     if (values_known(l, M)) {
-        encipher_known_cycles<R>(l, k);
+        encipher_known_cycles<F>(l, k);
     } else {
         run_encipher_cycles(l, k, M);
     }
@@ -440,7 +440,7 @@ INLINE_PATTERN Object encipher_with(Object v, Object k) {
     return result;
 }
 
-template <class R>
+template <class F>
 INLINE_PATTERN Object decipher_with(Object v, Object k) {
     const Object M = cipher_modulus;
     BlockLocals l;
@@ -453,7 +453,7 @@ INLINE_PATTERN Object decipher_with(Object v, Object k) {
     l.n = 32;
     assign(l.sum, rt::new_double(32.0 * rt::double_value(l.delta)));
     if (values_known(l, M)) {
-        decipher_known_cycles<R>(l, k);
+        decipher_known_cycles<F>(l, k);
     } else {
         run_decipher_cycles(l, k, M);
     }
@@ -464,27 +464,31 @@ INLINE_PATTERN Object decipher_with(Object v, Object k) {
     return result;
 }
 
-[[gnu::noinline]] TRANSLATED_ROUTINE Object encipher_sse2(Object v, Object k) {
-    return encipher_with<rt::Sse2Rounding>(v, k);
+template <class F>
+[[gnu::noinline]] TRANSLATED_ROUTINE Object encipher_in(Object v, Object k) {
+    return encipher_with<F>(v, k);
 }
-[[gnu::noinline]] TRANSLATED_ROUTINE Object encipher_sse41(Object v, Object k) {
-    return encipher_with<rt::Sse41Rounding>(v, k);
-}
-[[gnu::noinline]] TRANSLATED_ROUTINE Object decipher_sse2(Object v, Object k) {
-    return decipher_with<rt::Sse2Rounding>(v, k);
-}
-[[gnu::noinline]] TRANSLATED_ROUTINE Object decipher_sse41(Object v, Object k) {
-    return decipher_with<rt::Sse41Rounding>(v, k);
+template <class F>
+[[gnu::noinline]] TRANSLATED_ROUTINE Object decipher_in(Object v, Object k) {
+    return decipher_with<F>(v, k);
 }
 
 }  // namespace
 
 TRANSLATED_ROUTINE Object encipher_block(Object v, Object k) {
-    return rt::sse41_rounding ? encipher_sse41(v, k) : encipher_sse2(v, k);
+    switch (rt::processor_forms) {
+        case rt::ProcessorForms::fma: return encipher_in<rt::FmaForms>(v, k);
+        case rt::ProcessorForms::sse41: return encipher_in<rt::Sse41Forms>(v, k);
+        default: return encipher_in<rt::Sse2Forms>(v, k);
+    }
 }
 
 TRANSLATED_ROUTINE Object decipher_block(Object v, Object k) {
-    return rt::sse41_rounding ? decipher_sse41(v, k) : decipher_sse2(v, k);
+    switch (rt::processor_forms) {
+        case rt::ProcessorForms::fma: return decipher_in<rt::FmaForms>(v, k);
+        case rt::ProcessorForms::sse41: return decipher_in<rt::Sse41Forms>(v, k);
+        default: return decipher_in<rt::Sse2Forms>(v, k);
+    }
 }
 
 }  // namespace program

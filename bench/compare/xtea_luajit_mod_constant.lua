@@ -11,7 +11,20 @@
 
 if #arg > 0 then jit.opt.start(unpack(arg)) end
 
-local floor, clock = math.floor, os.clock
+local floor = math.floor
+-- The loops are timed by the wall clock, CLOCK_MONOTONIC as thrumble's and
+-- the C programs' are (os.clock would give processor time, which leaves
+-- out the time that another process takes the core).
+local ffi = require("ffi")
+ffi.cdef[[
+typedef struct { long tv_sec; long tv_nsec; } monotonic_time;
+int clock_gettime(int clock, monotonic_time *now);
+]]
+local now = ffi.new("monotonic_time")
+local function clock()
+  ffi.C.clock_gettime(1, now)  -- CLOCK_MONOTONIC
+  return tonumber(now.tv_sec) + tonumber(now.tv_nsec) * 1e-9
+end
 local bxor, band = bit.bxor, bit.band
 
 local function reduce_modulo(x, m)

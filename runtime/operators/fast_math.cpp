@@ -1,32 +1,34 @@
 // fast_math.cpp - the C library's floor and fmod, out of the compiler's
-// view, and what the processor offers for rounding.
+// view, and which forms of the reduction steps the processor runs.
 #include "runtime/operators/fast_math.h"
 
 #include <math.h>
 
-#include "runtime/operators/rounding.h"
+#include "runtime/operators/processor_forms.h"
 
 namespace rt {
 
 double (*const library_floor)(double) = static_cast<double (*)(double)>(&::floor);
 double (*const library_fmod)(double, double) = static_cast<double (*)(double, double)>(&::fmod);
 
-#if defined(THRUMBLE_SSE2_ROUNDING)
+#if defined(THRUMBLE_SSE2_ONLY)
 // A build that times the SSE2 forms on any processor (for the comparison).
-bool sse41_rounding = false;
+ProcessorForms processor_forms = ProcessorForms::sse2;
 #else
 namespace {
 
 // Asked before the compiler's own start-up code may have looked, so the
-// processor model is filled in first.
-bool processor_has_sse41() {
+// processor model is filled in first. The compiler's test for FMA also
+// makes sure that the system saves the registers it uses.
+ProcessorForms forms_of_this_processor() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("sse4.1") != 0;
+    if (!__builtin_cpu_supports("sse4.1")) return ProcessorForms::sse2;
+    return __builtin_cpu_supports("fma") ? ProcessorForms::fma : ProcessorForms::sse41;
 }
 
 }  // namespace
 
-bool sse41_rounding = processor_has_sse41();
+ProcessorForms processor_forms = forms_of_this_processor();
 #endif
 
 }  // namespace rt

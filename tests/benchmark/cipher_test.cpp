@@ -13,7 +13,7 @@
 #include "benchmark/driver.h"
 #include "benchmark/inline_patterns.h"
 #include "benchmark/literals.h"
-#include "runtime/operators/rounding.h"
+#include "runtime/operators/processor_forms.h"
 #include "runtime/runtime.h"
 #include "support/test_heap.h"
 
@@ -182,23 +182,28 @@ void slow_blocks(Object& y, Object& z, Object k, Object M, bool decipher) {
     }
 }
 
-// The roundings the block routines may run with on this processor: SSE2's
-// always, SSE4.1's where it has them.
-std::vector<bool> roundings() {
-    std::vector<bool> r = {false};
-    if (rt::sse41_rounding) r.push_back(true);
-    return r;
+// The forms of the reduction steps that the block routines may run with on
+// this processor: SSE2's always, SSE4.1's and FMA3's where it has them.
+std::vector<rt::ProcessorForms> forms() {
+    static const rt::ProcessorForms own = rt::processor_forms;  // first asked outside any WithForms
+    std::vector<rt::ProcessorForms> f = {rt::ProcessorForms::sse2};
+    if (own >= rt::ProcessorForms::sse41) f.push_back(rt::ProcessorForms::sse41);
+    if (own >= rt::ProcessorForms::fma) f.push_back(rt::ProcessorForms::fma);
+    return f;
+}
+std::string name_of(rt::ProcessorForms f) {
+    return f == rt::ProcessorForms::fma ? "FMA " : f == rt::ProcessorForms::sse41 ? "SSE4.1 " : "SSE2 ";
 }
 
-// Runs the block routines with the rounding chosen, and gives the
-// processor's own choice back after.
-class WithRounding {
+// Runs the block routines with the forms chosen, and gives the processor's
+// own choice back after.
+class WithForms {
 public:
-    explicit WithRounding(bool sse41) : saved_(rt::sse41_rounding) { rt::sse41_rounding = sse41; }
-    ~WithRounding() { rt::sse41_rounding = saved_; }
+    explicit WithForms(rt::ProcessorForms f) : saved_(rt::processor_forms) { rt::processor_forms = f; }
+    ~WithForms() { rt::processor_forms = saved_; }
 
 private:
-    bool saved_;
+    rt::ProcessorForms saved_;
 };
 
 // A block, enciphered and deciphered again by the routines and by the slow
@@ -240,8 +245,9 @@ void expect_blocks_match_the_boxed_form(Object y, Object z, Object key, const st
 
 // With m = 2^32 and a block of whole numbers below it, the block routines
 // take their values as known (every kind and range test they settle left
-// out, each pattern from the value's low word) and round with SSE2 or
-// SSE4.1; other blocks, and other moduli, take the general form. Each must
+// out, each pattern from the value's low word) and reduce with the forms of
+// SSE2, SSE4.1 or FMA3; other blocks, and other moduli, take the general
+// form. Each must
 // agree with the slow way over many blocks and keys.
 TEST_F(Cipher, BlockRoutinesMatchTheBoxedForm) {
     std::mt19937_64 random(2026);
@@ -266,9 +272,9 @@ TEST_F(Cipher, BlockRoutinesMatchTheBoxedForm) {
             default: return rt::new_double(-double(random() % 4294967296u) - 1.0);
         }
     };
-    for (bool sse41 : roundings()) {
-        WithRounding rounding(sse41);
-        const std::string how = sse41 ? "SSE4.1 " : "SSE2 ";
+    for (rt::ProcessorForms f : forms()) {
+        WithForms with(f);
+        const std::string how = name_of(f);
         for (int trial = 0; trial < 400; ++trial) {
             Object key = sequence_of({key_element(), key_element(), key_element(), trial % 2 ? 8 : key_element()});
             expect_blocks_match_the_boxed_form(whole(trial), whole(trial / 4), key, how + "known " + std::to_string(trial));
@@ -319,7 +325,7 @@ TEST_F(Cipher, AgreesWithXteaAndDeciphersBack) {
     std::uniform_int_distribution<uint32_t> word;
     std::uniform_int_distribution<int32_t> key_element(rt::MIN_INTEGER, rt::MAX_INTEGER);
     for (int trial = 0; trial < 600; ++trial) {
-        WithRounding rounding(roundings()[trial % roundings().size()]);
+        WithForms with(forms()[trial % forms().size()]);
         // Small words too, so that integer blocks and integer arithmetic take part.
         uint32_t y = trial % 3 == 0 ? word(random) % 1000 : word(random);
         uint32_t z = trial % 5 == 0 ? word(random) % 1000 : word(random);
