@@ -284,10 +284,14 @@ INLINE_PATTERN double reduce_not_negative(double x) {
     return F::floor_not_negative(F::minus_product(x, F::truncate_below_2_31(x * two_to_minus_32), two_to_32));
 }
 
-// reduce_modulo(x, 2^32) for -2^32 < x < 2^63: the loop turns once at most.
+// reduce_modulo(x, 2^32) for -2^32 < x < 2^63: the loop turns once at most,
+// about one time in eight for the cipher's sums with an xor. A branch that
+// the processor predicts costs less on the chain of dependent steps than
+// selecting the sum without one, which is what Clang would make of it
+// unmarked.
 template <class F>
 INLINE_PATTERN double reduce_above_minus_2_32(double x) {
-    if (x < 0.0) x += two_to_32;
+    if (x < 0.0) [[unlikely]] x += two_to_32;
     return reduce_not_negative<F>(x);
 }
 
