@@ -22,6 +22,7 @@ ScreenConfig screen_config = {3, 25, 80, 0, 0, 32, 1};
 void console_setup() {
     text_column = 1;
     line_wrap = 1;
+    platform::set_headless_line_wrap(true);
     line_end = 0;
     flush_each_write = true;
     refresh_screen_config();

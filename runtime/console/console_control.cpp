@@ -61,6 +61,7 @@ Object set_cursor_shape(Object argument) {
 
 Object set_line_wrap(Object argument) {
     line_wrap = integer_argument(argument);
+    platform::set_headless_line_wrap(line_wrap != 0);
     ensure_console();
     return 1;
 }

@@ -1,6 +1,9 @@
 // file_table.cpp - the file table, file-number checks and the lookup caches.
 #include "runtime/io/file_table.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/console_host.h"
 #include "runtime/lifecycle/fatal_error.h"
 
@@ -14,12 +17,19 @@ FILE* last_get_stream = nullptr;
 
 namespace {
 
-// Text of file number 1 waiting in its buffer goes out before console text
-// reaches standard error, so that a log of both reads in the order the
-// program wrote them. Once the program has closed file 1 there is nothing
-// to flush.
+// Why the last flush of standard output before console text failed. That
+// flush runs inside the console's own output, where no fatal error can be
+// raised; the stream's error indicator stays set and the next check of
+// file number 1 reports the failure with this reason.
+int standard_output_error = 0;
+
+// Text of file number 1 waiting in its buffer goes out before the console
+// waits for a key, and before console text reaches standard error, so that
+// a log of both reads in the order the program wrote them. Once the
+// program has closed file 1 there is nothing to flush.
 void flush_standard_output() {
-    if ((file_table[1].mode_bits & file_writing) && file_table[1].stream == stdout) std::fflush(stdout);
+    if ((file_table[1].mode_bits & file_writing) && file_table[1].stream == stdout && std::fflush(stdout) != 0)
+        standard_output_error = errno;
 }
 
 }  // namespace
@@ -30,7 +40,7 @@ void setup_file_table() {
     file_table[2] = {stderr, file_writing};
     for (int32_t n = 3; n < file_table_size; ++n) file_table[n] = {nullptr, 0};
     forget_cached_streams();
-    platform::set_headless_output_flush(flush_standard_output);
+    platform::set_console_output_flush(flush_standard_output);
 }
 
 void forget_cached_streams() {
@@ -38,6 +48,35 @@ void forget_cached_streams() {
     last_put_stream = nullptr;
     last_get_file = NoValue;
     last_get_stream = nullptr;
+}
+
+void output_lost(int32_t n, int error) {
+    if (error == 0 && n == 1) error = standard_output_error;
+    if (error != 0) {
+        std::snprintf(message_buffer, sizeof message_buffer, "can't write to file number %d (%s)", int(n),
+                      std::strerror(error));
+    } else {
+        std::snprintf(message_buffer, sizeof message_buffer, "can't write to file number %d", int(n));
+    }
+    fatal_error(message_buffer);
+}
+
+void write_failed(FILE* stream, int error) {
+    for (int32_t n = 0; n < file_table_size; ++n)
+        if (file_table[n].mode_bits != 0 && file_table[n].stream == stream) output_lost(n, error);
+    // Only the standard streams are written to outside the table (after the
+    // program closed their file numbers).
+    output_lost(stream == stderr ? 2 : 1, error);
+}
+
+void flush_or_fatal(FILE* stream) {
+    errno = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) write_failed(stream, errno);
+}
+
+void flush_open_files() {
+    for (int32_t n = 0; n < file_table_size; ++n)
+        if (file_table[n].mode_bits & file_writing) flush_or_fatal(file_table[n].stream);
 }
 
 int32_t check_file_number(Object fn) {

@@ -55,6 +55,30 @@ FILE* stream_for(Object fn, uint32_t wanted);
 // Empties both lookup caches (close_file does, before anything else).
 void forget_cached_streams();
 
+// Write errors. A write that the C library reports as failed (a full disk,
+// /dev/full, an I/O error) has lost the program's data: the library drops
+// what it held. Each of these ends the program with the fatal error "can't
+// write to file number N (REASON)", so that the error file and exit code 1
+// say which file lost data instead of the run passing as a success.
+//
+// Standard output to a pipe whose reader has gone ends the program as it
+// ends any filter: by SIGPIPE at the write. Only where that signal is
+// ignored does the write fail with "Broken pipe", reported like the rest.
+//
+// output_lost names file number n; error is the errno of the failing call,
+// or 0 when the failure was seen only afterwards (the message then has no
+// reason). write_failed is the same for a stream, found in the table.
+[[noreturn]] void output_lost(int32_t n, int error);
+[[noreturn]] void write_failed(FILE* stream, int error);
+
+// Flushes stream; a write that fails now, or failed earlier (the stream's
+// error indicator), ends the program as above.
+void flush_or_fatal(FILE* stream);
+
+// Flushes every file open for writing, as above: exit_program does this
+// before the program ends, since it closes nothing.
+void flush_open_files();
+
 // The stream for writing to fn, through the output cache.
 inline FILE* output_stream(Object fn) {
     if (fn == last_put_file) return last_put_stream;

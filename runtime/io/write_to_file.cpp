@@ -2,6 +2,7 @@
 // in pieces of at most 1039 characters, one call each.
 #include "runtime/io/write_to_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "runtime/io/file_table.h"
@@ -20,7 +21,7 @@ void write_to_file(Object fn, Object x) {
             char text[2] = {c, '\0'};
             put_text(stream, text);
         } else {
-            std::putc(c, stream);
+            if (std::putc(c, stream) == EOF) write_failed(stream, errno);
         }
         return;
     }
@@ -33,7 +34,7 @@ void write_to_file(Object fn, Object x) {
         if (standard) {
             put_text(stream, message_buffer);
         } else {
-            std::fwrite(message_buffer, 1, size_t(n), stream);
+            if (std::fwrite(message_buffer, 1, size_t(n), stream) != size_t(n)) write_failed(stream, errno);
         }
         elements += n;
         left -= n;

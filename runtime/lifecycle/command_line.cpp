@@ -93,7 +93,7 @@ Object command_line_sequence() {
 
 int32_t find_routine(int32_t limit, int32_t scope, Object name) {
     if (!is_sequence(name) || sequence_length(name) >= message_buffer_size) return -1;
-    sequence_to_text(message_buffer, name);
+    if (!name_to_text(message_buffer, name)) return -1;  // no routine's name holds a character 0
     // The end entry stops the walk even when limit lies beyond its position.
     for (int32_t i = 0; routine_table[i].position != routine_table_end && routine_table[i].position <= limit; ++i) {
         const RoutineEntry& entry = routine_table[i];

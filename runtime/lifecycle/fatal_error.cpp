@@ -14,6 +14,9 @@ namespace rt {
 char message_buffer[message_buffer_size];
 
 void fatal_error(const char* message) {
+    // The program is ending: exit_program's flush of the open files then
+    // reports no second error over this one.
+    program_ending = true;
     // The run time's standard error is always the console; the frame's line
     // feeds also draw any line that held output left pending.
     console_write("\nFatal run-time error:\n");

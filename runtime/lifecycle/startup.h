@@ -35,6 +35,14 @@ constexpr const char* default_error_file_name = "ex.err";
 // the routine table and clock rate, the console state, storage and value
 // holders, the random generator's seed, the file table, the error-file
 // name, and last what native calls and call-backs need.
+//
+// The program's main calls it first, with the table of the routines that
+// native code may call back (call-backs index it; a program without any
+// passes a table of the end entry alone) and the clock rate 1000. Nothing
+// of the run time works before it: no Object can be made, so a global
+// variable cannot be initialised with one (that is the fatal error "an
+// Object was made before runtime_startup: ..."); such variables start as 0
+// and get their values after it, as a literal table does.
 void runtime_startup(RoutineEntry* table, int32_t rate);
 
 }  // namespace rt

@@ -103,7 +103,10 @@ Object dir(Object argument) {
     Object name = service_sequence("dir", argument);
     if (sequence_length(name) > longest_dir_name) fatal_error("name for dir() is too long");
     char text[dir_text_size];
-    int32_t i = sequence_to_text(text, name) - 1;
+    // A name with a character 0 inside matches nothing: the search would
+    // see only the text before it.
+    if (!name_to_text(text, name)) return -1;
+    int32_t i = sequence_length(name) - 1;
     while (i > 0 && is_trailing(text[i])) --i;
     text[i + 1] = '\0';
 
@@ -143,8 +146,8 @@ Object current_directory(Object) {
 Object change_directory(Object argument) {
     Object name = service_sequence("change_directory", argument);
     char* block = static_cast<char*>(heap_or_fatal(uint32_t(sequence_length(name)) + 1));
-    sequence_to_text(block, name);
-    bool changed = chdir(block) == 0;
+    // A name with a character 0 inside is no directory: it would be cut short.
+    bool changed = name_to_text(block, name) && chdir(block) == 0;
     storage_heap->release(block);
     return changed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "runtime/io/file_table.h"
@@ -34,6 +35,9 @@ Object seek(Object argument) {
     } else {
         moved = fseeko(stream, off_t(position), SEEK_SET);
     }
+    // A move writes the pending output first; when that fails the data is
+    // lost, which is no mere "could not move".
+    if (moved != 0 && (file_table[n].mode_bits & file_writing) && std::ferror(stream)) output_lost(n, errno);
     return moved == 0 ? 0 : -1;
 }
 
@@ -46,7 +50,7 @@ Object where(Object argument) {
 }
 
 Object flush_file(Object argument) {
-    std::fflush(output_stream(argument));
+    flush_or_fatal(output_stream(argument));
     return 1;
 }
 

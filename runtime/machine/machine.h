@@ -2,14 +2,15 @@
 // reaches the machine services, and the rule by which a 32-bit machine word
 // comes back as an atom.
 //
-// A service code selects one row of machine_services; the row's service
-// takes the one argument Object (a sequence when it needs several values)
-// and returns one Object. Each subsystem declares its own services in its
+// A service code (service_codes.h names every one) selects one row of
+// machine_services; the row's service takes the one argument Object (a
+// sequence when it needs several values) and returns one Object. Each subsystem declares its own services in its
 // own header; service_table.cpp gathers them into the table.
 #pragma once
 
 #include <cstdint>
 
+#include "runtime/machine/service_codes.h"
 #include "runtime/values/object.h"
 
 namespace rt {

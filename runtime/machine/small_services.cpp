@@ -52,7 +52,10 @@ Object set_error_file_name(Object argument) {
     // The new block is made before the old one goes, so that running out of
     // memory here still reports under the old name.
     char* block = static_cast<char*>(heap_or_fatal(uint32_t(sequence_length(name)) + 1));
-    sequence_to_text(block, name);
+    // A name with a character 0 inside names no file that can be made: it
+    // becomes the empty name, which no open accepts, so a later report goes
+    // to the console alone, as for any error file that cannot be written.
+    if (!name_to_text(block, name)) block[0] = '\0';
     storage_heap->release(error_file_name);
     error_file_name = block;
     return 1;

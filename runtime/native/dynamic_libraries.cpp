@@ -28,7 +28,8 @@ void* look_up(Object handle, Object name, const char* not_a_sequence, const char
     void* library = reinterpret_cast<void*>(uintptr_t(uint32_t(named_integer_argument("define_c_proc/func", handle))));
     if (!is_sequence(name)) fatal_error(not_a_sequence);
     if (!fits_message_buffer(name)) fatal_error(too_long);
-    sequence_to_text(message_buffer, name);
+    // A name with a character 0 inside names nothing in any library.
+    if (!name_to_text(message_buffer, name)) return nullptr;
     return platform::find_symbol(library, message_buffer);
 }
 
@@ -45,7 +46,8 @@ void grow_routine_table() {
 Object open_dll(Object argument) {
     Object name = service_sequence("open_dll", argument);
     if (!fits_message_buffer(name)) fatal_error("name for open_dll() is too long");
-    sequence_to_text(message_buffer, name);
+    // A name with a character 0 inside is no library that can be loaded.
+    if (!name_to_text(message_buffer, name)) return 0;
     return unsigned_to_atom(uint32_t(uintptr_t(platform::load_library(message_buffer))));
 }
 

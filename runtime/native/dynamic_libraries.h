@@ -27,6 +27,7 @@ constexpr int32_t c_unsigned_short = 0x02000002; // low 16 bits
 constexpr int32_t c_signed_int = 0x01000004;     // the 32-bit word, signed
 constexpr int32_t c_unsigned_int = 0x02000004;   // the 32-bit word, unsigned (any kind 2, size 4)
 constexpr int32_t c_double = 0x03000008;         // a 64-bit double; results from x87 st(0)
+constexpr int32_t c_pointer = c_unsigned_int;    // an address (or a size_t): a 32-bit unsigned word
 
 // One declared native routine. Entries never change once made, and the
 // table holds its own references, so later changes to the program's

@@ -3,7 +3,9 @@
 // and rounding of x87 arithmetic, which the C library's math routines use
 // on i386) and MXCSR (rounding of the SSE2 arithmetic of all doubles here).
 // The exact integer and double paths of the operators assume the state
-// that the process started with.
+// that the process started with. call_c_routine and the call-back entries
+// keep it so on their own; a program needs these only when it calls native
+// code by another way.
 #pragma once
 
 #include <cstdint>

@@ -22,11 +22,14 @@
 
 namespace rt {
 
-// *target = a joined with b. a and b are both atoms (giving {a, b}) or both
-// sequences; callers join a sequence and an atom with append_element or
-// prepend_element. Grows a in place when the variable holds a, nobody
-// shares a, and the missing room is less than an eighth of a's length;
-// otherwise makes one block of exactly the joined length.
+// *target = a joined with b (a & b). Two atoms give {a, b}; two sequences
+// their elements one after the other. A sequence and an atom give the
+// sequence with the atom as one more element: concatenate(&t, s, x) is
+// append_element(&t, s, x) and concatenate(&t, x, s) prepend_element(&t, s,
+// x), except that concatenate borrows x (the append and prepend take over a
+// reference). Two sequences grow a in place when the variable holds a,
+// nobody shares a, and the missing room is less than an eighth of a's
+// length; otherwise one block of exactly the joined length is made.
 void concatenate(Object* target, Object a, Object b);
 
 // *target = s with x added after its last element. Takes over one reference

@@ -11,8 +11,25 @@ namespace rt {
 
 int32_t cache_weight = 0;
 SizeClass size_class_table[size_class_count];
-SizeClass* size_class_lookup[129];
 const platform::Heap* storage_heap = &platform::system_heap;
+
+namespace {
+
+// The lookup before storage_setup: every request finds this empty class,
+// so it takes no cached block but goes to the heap, where the request is
+// reported as made too early, rather than following a null entry. The
+// cached path, the one the measured loop takes, pays nothing for the check.
+SizeClass not_set_up = {0, nullptr};
+
+constexpr std::array<SizeClass*, 129> lookup_before_setup() {
+    std::array<SizeClass*, 129> lookup{};
+    for (SizeClass*& k : lookup) k = &not_set_up;
+    return lookup;
+}
+
+}  // namespace
+
+constinit std::array<SizeClass*, 129> size_class_lookup = lookup_before_setup();
 
 namespace {
 
@@ -52,6 +69,9 @@ SizeClass* class_at_most(uint32_t usable) {
 // first attempt has 4 bytes of room and accepts a shift of up to 4; the
 // second asks for 4 more bytes and accepts any shift.
 void* aligned_heap_block(uint32_t m) {
+    if (!storage_is_set_up())
+        fatal_error("an Object was made before runtime_startup: the program's main must call runtime_startup "
+                    "first, so no global variable can be initialised with one");
     uint32_t tolerance = 4;
     for (;;) {
         uint8_t* raw = static_cast<uint8_t*>(heap_or_fatal(m));
@@ -75,7 +95,7 @@ uint32_t holders_left = 0;  // 0 makes the first request take a slab
 
 }  // namespace
 
-bool storage_is_set_up() { return size_class_lookup[0] != nullptr; }
+bool storage_is_set_up() { return size_class_lookup[0] != &not_set_up; }
 
 void* heap_or_fatal(uint32_t m) {
     void* raw = storage_heap->allocate(m);

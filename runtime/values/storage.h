@@ -9,6 +9,7 @@
 // is the fatal out-of-memory error.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/heap.h"
@@ -44,11 +45,15 @@ struct SizeClass {
 constexpr int size_class_count = 14;
 extern SizeClass size_class_table[size_class_count];
 
-// Entry j: the smallest class of at least 8j bytes, j = 0..128.
-extern SizeClass* size_class_lookup[129];
+// Entry j: the smallest class of at least 8j bytes, j = 0..128. Until
+// storage_setup builds it, every entry is one empty class of size 0.
+extern std::array<SizeClass*, 129> size_class_lookup;
 
 // Builds both tables, then creates the value holders (holders.h). Start-up
-// calls it once, before any storage request.
+// calls it once, before any storage request. A request made before it (an
+// Object made before runtime_startup, such as a global variable initialised
+// with new_string) is the fatal error "an Object was made before
+// runtime_startup: ...".
 void storage_setup();
 
 // A block of at least n usable bytes on an 8-byte boundary. Never returns

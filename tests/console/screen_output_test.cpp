@@ -7,6 +7,7 @@
 
 #include "console/console_fixture.h"
 #include "runtime/console/console.h"
+#include "runtime/console/console_control.h"
 
 namespace {
 
@@ -243,6 +244,16 @@ TEST_F(ConsoleTest, HeadlessTheTextDrawnAlsoGoesToStandardErrorAsLines) {
     rt::console_write(("abc\n" + long_line + "\n\nFatal run-time error:\nmessage\n\n").c_str());
     rt::console_write("\n\nPress Enter...\n");
     EXPECT_EQ(mirrored(), "abc\n" + long_line + "\n\nFatal run-time error:\nmessage\n\n\n\nPress Enter...\n");
+}
+
+// A full line goes on below only where the console wrapped it: cut with
+// wrap off, the line feed after it ends it.
+TEST_F(ConsoleTest, HeadlessALineCutWithWrapOffEndsAtItsLineFeed) {
+    rt::set_line_wrap(0);
+    rt::console_write((std::string(85, 'x') + "\nnext\n").c_str());
+    rt::set_line_wrap(1);
+    rt::console_write((std::string(85, 'y') + "\nlast").c_str());
+    EXPECT_EQ(mirrored(), std::string(80, 'x') + "\nnext\n" + std::string(85, 'y') + "\nlast\n");
 }
 
 TEST_F(ConsoleTest, HeadlessOverwrittenTextStartsANewLine) {

@@ -161,7 +161,7 @@ std::vector<Entry> predict(std::string text) {
     size_t i = text.size();
     while (i > 1 && (text[i - 1] == '\\' || text[i - 1] == '/' || text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
     text.resize(i);
-    text = text.c_str();  // the platform sees the text up to its first zero
+    if (text.find('\0') != std::string::npos) return {};  // refused: it would reach the platform cut short
     std::vector<Entry> found = search(text);
     bool drive = !text.empty() && text.back() == ':';
     bool plain_directory = found.size() == 1 && found[0].letters == "d" && !wildcard(text);

@@ -382,19 +382,19 @@ bool a_sequence(const char* service, const Arg& a) {
     return false;
 }
 
-// The C text of a sequence: each element's low 8 bits, up to the first 0.
+// The text of a sequence: each element's low 8 bits, zeros included (a
+// name with a character 0 inside is refused, never cut short).
 bool text_of(const Arg& a, std::string* text) {
     text->clear();
-    bool ended = false;
     for (int32_t k = 0; k < a.length(); ++k) {
         const Arg& e = a.element(k);
         if (e.kind == Arg::sequence) return message = "sequence found inside character string", false;
-        char c = char(integer_of(e));
-        if (c == '\0') ended = true;
-        if (!ended) *text += c;
+        *text += char(integer_of(e));
     }
     return true;
 }
+
+bool holds_zero(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 // File number checks: check_file_number, then the entry's mode.
 bool file_number(const Arg& a, int32_t* n) {
@@ -598,7 +598,7 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
             if (!folder_name(&a)) return Outcome::skipped;
             if (!text_of(a, &text)) return fatal();
             struct stat status;
-            return result(whole(stat(text.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0));
+            return result(whole(!holds_zero(text) && stat(text.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0));
         }
         case 57:
             if (!a_sequence("machine(57,...)", a)) return fatal();
@@ -626,7 +626,7 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
             if (name.length() >= 1040)
                 return message = routine ? "routine name is too long" : "variable name is too long", fatal();
             if (!text_of(name, &text)) return fatal();
-            void* found = loaded_handles.count(uint32_t(n)) != 0
+            void* found = !holds_zero(text) && loaded_handles.count(uint32_t(n)) != 0
                               ? dlsym(reinterpret_cast<void*>(uintptr_t(uint32_t(n))), text.c_str())
                               : nullptr;
             if (found == nullptr) return result(whole(-1));
