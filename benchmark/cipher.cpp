@@ -157,10 +157,10 @@ namespace {
 
 // Calls of the translated routines, taken in line. The caller counts each
 // argument that it keeps (every one here: z or y, M, sum, the temporaries),
-// and the routine releases its parameters before it returns; in line, each
-// such pair cancels while the caller's variable holds the value, and is
-// left out. So is the pair on m around the shift routines' own call of
-// reduce_modulo.
+// and the routine releases its parameters before it returns (rule 4 of the
+// ownership rules); in line, each such pair cancels while the caller's
+// variable holds the value, and is left out. So is the pair on m around the
+// shift routines' own call of reduce_modulo.
 INLINE_PATTERN Object call_shift_left(Object x, Object n, Object, const Modulus& modulus) {
     return shift_left_value(x, n, modulus);
 }
