@@ -136,8 +136,6 @@ TEST(FastMath, RemainderWithARecognisedDivisorMatchesTheLibrary) {
     }
 }
 
-}  // namespace
-
 // SSE4.1's roundings, where the processor has them, against the C
 // library's floor and trunc over every kind of double; the SSE2 forms that
 // the same code takes elsewhere against both, over their ranges; FMA3's
@@ -209,3 +207,5 @@ TEST(ProcessorForms, FusedProductAndDifferenceMatchSse2WhereBothAreExact) {
         }
     }
 }
+
+}  // namespace
