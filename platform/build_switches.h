@@ -20,6 +20,10 @@
 //   THRUMBLE_FUZZ          the fuzz targets: a sanitizer build as above in
 //                          which exit_process returns to the fuzz target
 //                          instead of ending the process.
+//   THRUMBLE_SSE2_ONLY     a build for the comparison only: the reduction
+//                          steps take their SSE2 forms on any processor, so
+//                          that those forms can be timed where newer
+//                          instructions exist.
 //
 // Code reads the flags below, never the definitions: with `if constexpr`
 // both branches compile in every build, so a change that breaks the branch
@@ -41,6 +45,12 @@ inline constexpr bool second_build = false;
 inline constexpr bool fuzz = true;
 #else
 inline constexpr bool fuzz = false;
+#endif
+
+#ifdef THRUMBLE_SSE2_ONLY
+inline constexpr bool sse2_only = true;
+#else
+inline constexpr bool sse2_only = false;
 #endif
 
 // The fuzz build is a sanitizer build too.
