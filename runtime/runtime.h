@@ -37,6 +37,8 @@
 #include "runtime/sequences/comparison.h"
 #include "runtime/sequences/element_store.h"
 #include "runtime/sequences/slices.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 #include "runtime/values/storage.h"

@@ -4,27 +4,13 @@
 
 namespace rt {
 
-bool console_created = false;
-platform::ConsoleHandle output_handle = platform::invalid_console_handle;
-platform::ConsoleHandle input_handle = platform::invalid_console_handle;
-bool stdout_is_console = false;
-bool stdin_is_console = false;
-int32_t text_column = 1;
-int32_t screen_rows = 25;
-int32_t screen_columns = 80;
-int32_t line_wrap = 1;
+ConsoleState console_state;
 char line_buffer[line_buffer_size];
-int32_t line_end = 0;
-bool flush_each_write = true;
 platform::CharInfo cell_buffer[drawing_columns];
-ScreenConfig screen_config = {3, 25, 80, 0, 0, 32, 1};
 
 void console_setup() {
-    text_column = 1;
-    line_wrap = 1;
+    console_state = {};
     platform::set_headless_line_wrap(true);
-    line_end = 0;
-    flush_each_write = true;
     refresh_screen_config();
 }
 

@@ -5,23 +5,13 @@
 #include <cstring>
 
 #include "platform/console_host.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
-FileEntry file_table[file_table_size];
-Object last_put_file = NoValue;
-FILE* last_put_stream = nullptr;
-Object last_get_file = NoValue;
-FILE* last_get_stream = nullptr;
+IoState io_state;
 
 namespace {
-
-// Why the last flush of standard output before console text failed. That
-// flush runs inside the console's own output, where no fatal error can be
-// raised; the stream's error indicator stays set and the next check of
-// file number 1 reports the failure with this reason.
-int standard_output_error = 0;
 
 // Text of file number 1 waiting in its buffer goes out before the console
 // waits for a key, and before console text reaches standard error, so that
@@ -35,11 +25,10 @@ void flush_standard_output() {
 }  // namespace
 
 void setup_file_table() {
+    io_state = {};
     file_table[0] = {stdin, file_reading};
     file_table[1] = {stdout, file_writing};
     file_table[2] = {stderr, file_writing};
-    for (int32_t n = 3; n < file_table_size; ++n) file_table[n] = {nullptr, 0};
-    forget_cached_streams();
     platform::set_console_output_flush(flush_standard_output);
 }
 
@@ -52,13 +41,8 @@ void forget_cached_streams() {
 
 void output_lost(int32_t n, int error) {
     if (error == 0 && n == 1) error = standard_output_error;
-    if (error != 0) {
-        std::snprintf(message_buffer, sizeof message_buffer, "can't write to file number %d (%s)", int(n),
-                      std::strerror(error));
-    } else {
-        std::snprintf(message_buffer, sizeof message_buffer, "can't write to file number %d", int(n));
-    }
-    fatal_error(message_buffer);
+    if (error != 0) fatal_error_format("can't write to file number %d (%s)", int(n), std::strerror(error));
+    fatal_error_format("can't write to file number %d", int(n));
 }
 
 void write_failed(FILE* stream, int error) {
@@ -87,18 +71,12 @@ int32_t check_file_number(Object fn) {
         double d = double_value(fn);
         // Only the 32-bit range is truncated: keeping the low bits of a
         // larger number would turn 4294967297.0 into file number 1.
-        if (!(d > -2147483649.0 && d < 2147483648.0)) {
-            std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%.0f)", d);
-            fatal_error(message_buffer);
-        }
+        if (!(d > -2147483649.0 && d < 2147483648.0)) fatal_error_format("bad file number (%.0f)", d);
         n = int32_t(d);
     } else {
         fatal_error("file number must be an atom");
     }
-    if (n < 0 || n >= file_table_size) {
-        std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%ld)", long(n));
-        fatal_error(message_buffer);
-    }
+    if (n < 0 || n >= file_table_size) fatal_error_format("bad file number (%ld)", long(n));
     return n;
 }
 
@@ -106,10 +84,7 @@ FILE* stream_for(Object fn, uint32_t wanted) {
     int32_t n = check_file_number(fn);
     const FileEntry& entry = file_table[n];
     if (entry.mode_bits & wanted) return entry.stream;
-    if (entry.mode_bits == 0) {
-        std::snprintf(message_buffer, sizeof message_buffer, "file number %d is not open", int(n));
-        fatal_error(message_buffer);
-    }
+    if (entry.mode_bits == 0) fatal_error_format("file number %d is not open", int(n));
     fatal_error("wrong file mode for attempted operation");
 }
 

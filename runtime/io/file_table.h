@@ -10,36 +10,18 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/io/io_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
 
-constexpr int32_t file_table_size = 25;
+// The file table (file numbers 0 to 24, each a FileEntry) and both lookup
+// caches, last_put_file with last_put_stream and last_get_file with
+// last_get_stream, are in io_state (io_state.h).
 
-// Access bits of an entry; an entry with neither is not open.
-constexpr uint32_t file_reading = 1;
-constexpr uint32_t file_writing = 2;
-
-// One open file.
-struct FileEntry {
-    FILE* stream;        // the file's stream; meaningless while mode_bits is 0
-    uint32_t mode_bits;  // file_reading, file_writing, both, or 0 for "not open"
-};
-
-extern FileEntry file_table[file_table_size];
-
-// The last file number looked up for output and its stream. The number is
-// NoValue when nothing is cached, and also after a lookup by a double, so
-// that a double file number is checked every time.
-extern Object last_put_file;
-extern FILE* last_put_stream;
-
-// The same for line input (read_line).
-extern Object last_get_file;
-extern FILE* last_get_stream;
-
-// Start-up: files 0, 1 and 2 are the standard streams, 3 to 24 are not open,
-// and both caches are empty.
+// Start-up's step for files and formatted output: io_state afresh, files 0,
+// 1 and 2 the standard streams, 3 to 24 not open, both caches and the text
+// accumulator empty.
 void setup_file_table();
 
 // The file number that fn names: an integer as it is, a double truncated

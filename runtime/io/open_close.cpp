@@ -10,7 +10,7 @@
 #include "runtime/io/console_device.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 

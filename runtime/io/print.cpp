@@ -12,8 +12,6 @@
 
 namespace rt {
 
-PrintState print_state;
-
 namespace {
 
 constexpr int32_t number_buffer_size = 32;

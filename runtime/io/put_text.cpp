@@ -9,10 +9,6 @@
 
 namespace rt {
 
-char* text_accumulator = nullptr;
-int32_t accumulated_length = 0;
-int32_t accumulated_spare = 0;
-
 namespace {
 
 // Room for 80 more characters at first, and 200 more than the piece needs

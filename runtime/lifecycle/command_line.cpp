@@ -7,14 +7,11 @@
 
 #include "platform/process.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
-
-int32_t argument_count = 0;
-char** argument_vector = nullptr;
 
 namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }

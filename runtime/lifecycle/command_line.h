@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "runtime/lifecycle/lifecycle_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
@@ -27,10 +28,9 @@ char** split_command_line(char* text, int32_t& count);
 // split_command_line. The vector comes from the heap; the texts are argv's.
 char** command_line_arguments(int argc, char** argv, int32_t& count);
 
-// The arguments kept for the program: the executable's path in entries 0
-// and 1, then the arguments. The texts are not copied.
-extern int32_t argument_count;
-extern char** argument_vector;
+// The arguments kept for the program, argument_count and argument_vector
+// (lifecycle_state.h): the executable's path in entries 0 and 1, then the
+// arguments. The texts are not copied.
 void store_arguments(int32_t argc, char** argv);
 
 // A new sequence of argument_count strings, one per kept argument.

@@ -8,8 +8,6 @@
 
 namespace rt {
 
-bool program_ending = false;
-
 void exit_program(int32_t code) {
     // Nothing is closed, but what open files still hold in their buffers
     // must reach them: a write that fails now is a fatal error, which comes

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "runtime/lifecycle/lifecycle_state.h"
+
 namespace rt {
 
-// Set by exit_program; from then on no translated code runs again (a
-// call-back from native code returns 0 at once).
-extern bool program_ending;
+// program_ending (lifecycle_state.h) is set by exit_program; from then on
+// no translated code runs again (a call-back from native code returns 0 at
+// once).
 
 // Ends the program with code: 0 at the normal end, 1 after a fatal error.
 // Nothing is freed or closed first, but every file open for writing is

@@ -13,7 +13,7 @@
 #include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/command_line.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {

@@ -2,17 +2,19 @@
 #include "runtime/machine/directory.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <ctime>
 
 #include <unistd.h>
 
+#include "platform/build_switches.h"
 #include "platform/directory_search.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/file_offsets.h"
-#include "runtime/machine/service_arguments.h"
 #include "runtime/sequences/building.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -20,17 +22,16 @@ namespace rt {
 namespace {
 
 // The letters of the attribute bits, in the order in which they are given.
+// The second build never gives the last one, "v".
 struct AttributeLetter {
     uint32_t bit;
     char letter;
 };
 constexpr AttributeLetter attribute_letters[] = {
     {platform::file_read_only, 'r'}, {platform::file_hidden, 'h'},  {platform::file_system, 's'},
-    {platform::file_directory, 'd'}, {platform::file_archive, 'a'},
-#ifndef THRUMBLE_SECOND_BUILD
-    {platform::file_volume_label, 'v'},
-#endif
+    {platform::file_directory, 'd'}, {platform::file_archive, 'a'}, {platform::file_volume_label, 'v'},
 };
+constexpr size_t letters_given = std::size(attribute_letters) - (build::second_build ? 1 : 0);
 
 // The longest name that dir takes, and its text buffer: the name, the
 // "\*.*" that listing a directory adds, and the terminating zero.
@@ -54,9 +55,9 @@ EntryTime entry_time(time_t when) {
         local.tm_year = 80;
         local.tm_mday = 1;
     }
-#ifdef THRUMBLE_SECOND_BUILD
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-#else
+    if constexpr (build::second_build) {
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    }
     // Through the packed DOS words, which hold seconds in units of two and
     // years 1980 to 2107; a time outside those years is given as the
     // nearest one they hold instead of a wrapped year.
@@ -74,7 +75,6 @@ EntryTime entry_time(time_t when) {
     }
     return {int32_t(1980 + (date >> 9)), int32_t((date >> 5) & 15), int32_t(date & 31),
             int32_t(clock >> 11),        int32_t((clock >> 5) & 63), int32_t((clock & 31) * 2)};
-#endif
 }
 
 // One entry of dir's result: a new sequence of 9.
@@ -83,8 +83,8 @@ Object directory_entry(const platform::FoundFile& found) {
     Object* e = entry->elements;
     e[0] = new_string(found.name);
     Object letters = sequence_object(new_sequence(0));
-    for (const AttributeLetter& a : attribute_letters)
-        if (found.attributes & a.bit) append_element(&letters, letters, a.letter);
+    for (size_t i = 0; i < letters_given; ++i)
+        if (found.attributes & attribute_letters[i].bit) append_element(&letters, letters, attribute_letters[i].letter);
     e[1] = letters;
     e[2] = offset_to_atom(found.size);
     EntryTime t = entry_time(found.last_write);
@@ -132,11 +132,8 @@ Object dir(Object argument) {
 }
 
 Object current_directory(Object) {
-#ifdef THRUMBLE_SECOND_BUILD
-    char* name = getcwd(nullptr, 0);
-#else
-    char* name = getcwd(nullptr, 255);
-#endif
+    // The second build has no limit; 0 lets getcwd take the room it needs.
+    char* name = getcwd(nullptr, build::second_build ? 0 : 255);
     if (name == nullptr) fatal_error("current directory not available");
     Object result = new_string(name);
     std::free(name);

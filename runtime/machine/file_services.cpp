@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/build_switches.h"
 #include "runtime/io/file_table.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/file_offsets.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 
 static_assert(sizeof(off_t) == 8, "file offsets are 64-bit: build with _FILE_OFFSET_BITS=64");
 
@@ -79,7 +80,6 @@ ByteRange byte_range(Object range, const char* message) {
     }
 }
 
-#ifndef THRUMBLE_SECOND_BUILD
 // Asks for a lock of type (F_RDLCK, F_WRLCK or F_UNLCK) on the range,
 // without waiting. The lock belongs to the open file, not to the process,
 // so that another open of the same file is refused too. The length is
@@ -101,7 +101,6 @@ short lock_type_for(FILE* stream) {
     int flags = fcntl(fileno(stream), F_GETFL);
     return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? short(F_RDLCK) : short(F_WRLCK);
 }
-#endif
 
 }  // namespace
 
@@ -110,24 +109,19 @@ Object lock_file(Object argument) {
     FILE* stream = stream_for(e[0], file_reading | file_writing);
     ByteRange range = byte_range(e[2], "3rd argument to lock_file must be a sequence of length 0 or 2");
     if (range.first > range.last) return 0;
-#ifdef THRUMBLE_SECOND_BUILD
-    (void)stream;
-    return 1;
-#else
+    // The second build checks the arguments and locks nothing.
+    if constexpr (build::second_build) return 1;
     return set_range_lock(stream, range, lock_type_for(stream)) ? 1 : 0;
-#endif
 }
 
 Object unlock_file(Object argument) {
     const Object* e = service_elements("unlock_file", argument, 2);
     FILE* stream = stream_for(e[0], file_reading | file_writing);
     ByteRange range = byte_range(e[1], "2nd argument to unlock_file must be a sequence of length 0 or 2");
-#ifdef THRUMBLE_SECOND_BUILD
-    (void)stream;
-    (void)range;
-#else
-    if (range.first <= range.last) set_range_lock(stream, range, F_UNLCK);
-#endif
+    // The second build checks the arguments and releases nothing.
+    if constexpr (!build::second_build) {
+        if (range.first <= range.last) set_range_lock(stream, range, F_UNLCK);
+    }
     return 1;
 }
 

@@ -7,12 +7,13 @@
 
 #include <unistd.h>
 
+#include "platform/build_switches.h"
 #include "runtime/console/console.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/machine/machine.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -64,16 +65,16 @@ Object set_error_file_name(Object argument) {
 Object sleep_seconds(Object argument) {
     int32_t seconds = integer_argument(argument);
     if (seconds <= 0) return 1;
-#ifdef THRUMBLE_SECOND_BUILD
-    // The second build hands the count to the C library's own sleep routine.
-    ::sleep(unsigned(seconds));
-#else
-    // The platform sleep of count x 1000 milliseconds, whole even when a
-    // signal interrupts it.
-    timespec rest = {time_t(seconds), 0};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    if constexpr (build::second_build) {
+        // The second build hands the count to the C library's own sleep routine.
+        ::sleep(unsigned(seconds));
+    } else {
+        // The platform sleep of count x 1000 milliseconds, whole even when a
+        // signal interrupts it.
+        timespec rest = {time_t(seconds), 0};
+        while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+        }
     }
-#endif
     return 1;
 }
 

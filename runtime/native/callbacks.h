@@ -63,6 +63,8 @@ namespace rt {
 
 // The most arguments a routine reached through a call-back may take.
 constexpr int32_t callback_argument_limit = 8;
+static_assert(callback_result_holder == callback_argument_limit,
+              "the result holder follows the holders of the arguments");
 
 // Service 52: a new entry for routine_table entry argument (an atom), which
 // takes 0 to 8 arguments; its address as an atom. Each call makes a new
@@ -86,9 +88,10 @@ __attribute__((cdecl)) uint32_t callback_dispatch(int32_t routine, uint32_t a1, 
                                                   uint32_t a4, uint32_t a5, uint32_t a6, uint32_t a7,
                                                   uint32_t a8);
 
-// The routine that the entries call, read by each entry at each call.
+// The routine that the entries call, read by each entry at each call; it
+// never changes.
 using CallbackDispatch = uint32_t (*)(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                                       uint32_t, uint32_t);
-extern CallbackDispatch dispatch_pointer;
+extern const CallbackDispatch dispatch_pointer;
 
 }  // namespace rt

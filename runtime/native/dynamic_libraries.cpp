@@ -4,16 +4,11 @@
 
 #include "platform/libraries.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
-#include "runtime/machine/machine.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
-
-CRoutine* c_routine_table = nullptr;
-int32_t c_routine_count = 0;
-int32_t c_routine_capacity = 0;
 
 namespace {
 
@@ -61,6 +56,7 @@ Object define_c_routine(Object argument) {
     if (!is_sequence(argument_types)) fatal_error("argument size list must be a sequence");
     Object result_type = element[3];
     if (is_sequence(result_type)) fatal_error("return type must be an atom");
+    // The table keeps its own references (ownership rule 2).
     add_reference(name);
     add_reference(argument_types);
     add_reference(result_type);

@@ -39,8 +39,8 @@ inline bool same_float_control(const FloatControl& a, const FloatControl& b) {
     return a.x87_control == b.x87_control && ((a.mxcsr ^ b.mxcsr) & ~0x3Fu) == 0;
 }
 
-// The state as the program started, recorded by prepare_native_call
-// (native_calls.h); call-backs run translated code under it.
-extern FloatControl default_float_control;
+// The state as the program started, default_float_control, recorded by
+// prepare_native_call (native_calls.h), is in native_state
+// (native_state.h); call-backs run translated code under it.
 
 }  // namespace rt

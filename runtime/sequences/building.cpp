@@ -1,8 +1,8 @@
 // building.cpp - concatenation, appending, prepending and repetition.
 #include "runtime/sequences/building.h"
 
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/sequences/counted_copy.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 

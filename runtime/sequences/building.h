@@ -9,11 +9,11 @@
 // sequence of length n, it gets room for n + n/4 + 4 elements, so runs of
 // appends or prepends reallocate only now and then.
 //
-// Operands are borrowed unless said otherwise: their counts do not change,
-// except that the variable's old value is released when it receives a new
-// block. Every double or sequence copied into a new block is counted once
-// more. The variable's encoded value changes when its block moves, so
-// callers re-read it after each call.
+// Operands are borrowed unless said otherwise (ownership rule 5): their
+// counts do not change, except that the variable's old value is released
+// when it receives a new block. Every double or sequence copied into a new
+// block is counted once more (rule 2). The variable's encoded value changes
+// when its block moves, so callers re-read it after each call.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,8 @@
 #include "runtime/sequences/element_store.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -16,10 +15,8 @@ void store_element(Object* target, Object i, Object x) {
     double index = is_integer(i) ? double(i) : std::trunc(double_value(i));
     int32_t length = sequence_length(s);
     if (!(index >= 1 && index <= length)) {
-        std::snprintf(message_buffer, sizeof message_buffer,
-                      "subscript value %.0f is out of bounds, assigning to a sequence of length %ld", index,
-                      long(length));
-        fatal_error(message_buffer);
+        fatal_error_format("subscript value %.0f is out of bounds, assigning to a sequence of length %ld", index,
+                           long(length));
     }
     SequenceBlock* block = sequence_block(s);
     if (block->count > 1) {
@@ -27,10 +24,9 @@ void store_element(Object* target, Object i, Object x) {
         block = clone_sequence(block);
         *target = sequence_object(block);
     }
-    Object* slot = block->elements + (int32_t(index) - 1);
-    Object old = *slot;
-    *slot = x;
-    release_object(old);
+    // x is stored first and the slot's old value released after
+    // (ownership rule 3).
+    assign(block->elements[int32_t(index) - 1], x);
 }
 
 }  // namespace rt

@@ -5,8 +5,6 @@
 
 namespace rt {
 
-BoxedDouble* double_free_list = nullptr;
-
 SequenceBlock* new_sequence(int32_t n) {
     // A count this large would wrap the size around 32 bits and get a tiny
     // block; no such block can exist in this process.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/build_switches.h"
 #include "benchmark/cipher.h"
 #include "benchmark/driver.h"
 #include "benchmark/inline_patterns.h"
@@ -30,14 +31,10 @@ long resident_bytes() {
     return kilobytes * 1024;
 }
 
-#ifdef THRUMBLE_SANITIZE
 // Unoptimised and checked, an iteration takes twenty times as long: the
 // sanitizer build soaks a shorter run, which still shows any record that is
 // not recycled.
-constexpr long iterations = 50000;
-#else
-constexpr long iterations = 1000000;
-#endif
+constexpr long iterations = rt::build::sanitize ? 50000 : 1000000;
 
 TEST(Soak, AMillionIterationsOfTheMeasuredLoopKeepMemoryFlat) {
     test::TestHeap heap;

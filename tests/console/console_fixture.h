@@ -27,11 +27,10 @@ protected:
         if (!captured_) testing::internal::GetCapturedStderr();
     }
 
+    // The console an earlier test made is given up, and start-up's console
+    // step makes the state afresh.
     static void reset() {
         rt::platform::free_console();
-        rt::console_created = false;
-        rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
-        rt::stdout_is_console = rt::stdin_is_console = false;
         rt::console_setup();
     }
 

@@ -40,6 +40,7 @@
 
 #include <dirent.h>
 
+#include "platform/build_switches.h"
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
@@ -214,12 +215,12 @@ void expected_date(time_t when, int32_t* date) {
     date[2] = local.tm_mday;
     date[3] = local.tm_hour;
     date[4] = local.tm_min;
-#ifdef THRUMBLE_SECOND_BUILD
-    date[5] = local.tm_sec;
-#else
-    date[5] = local.tm_sec / 2 * 2;  // the DOS time holds seconds in units of two
-    if (date[0] < 1980 || date[0] > 2107) date[0] = -1;  // held as the nearest year; not compared
-#endif
+    if constexpr (rt::build::second_build) {
+        date[5] = local.tm_sec;
+    } else {
+        date[5] = local.tm_sec / 2 * 2;  // the DOS time holds seconds in units of two
+        if (date[0] < 1980 || date[0] > 2107) date[0] = -1;  // held as the nearest year; not compared
+    }
 }
 
 void compare(const std::string& pattern, Object result, std::vector<Entry> want) {

@@ -1008,8 +1008,6 @@ void one_input(const uint8_t* data, size_t size) {
         rt::release_object(routine.result_type);
     }
     if (rt::c_routine_table != nullptr) rt::storage_free(rt::c_routine_table);
-    rt::c_routine_table = nullptr;
-    rt::c_routine_count = rt::c_routine_capacity = 0;
     for (rt::ValueHolder* holder : rt::callback_argument_holders) {
         rt::release_object(holder->value);
         holder->value = 0;

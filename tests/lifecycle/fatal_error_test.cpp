@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -82,9 +83,7 @@ TEST(FatalError, AProgramSuppliedNameIsCutToTheMessageBuffer) {
 }
 
 TEST(FatalError, RunningOutOfMemoryIsReported) {
-#ifdef THRUMBLE_SANITIZE
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#endif
+    if (rt::build::sanitize) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"out-of-memory"});
     EXPECT_EQ(r.exit_code, 1);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -41,12 +42,12 @@ TEST(Executable, IsAnI386Program) {
     EXPECT_EQ(std::memcmp(header->e_ident, ELFMAG, SELFMAG), 0);
     EXPECT_EQ(header->e_ident[EI_CLASS], ELFCLASS32);
     EXPECT_EQ(header->e_machine, EM_386);
-#if !defined(THRUMBLE_SECOND_BUILD) && !defined(THRUMBLE_SANITIZE)
-    // The GCC deliverable carries its C++ library: it needs the C library alone.
-    EXPECT_EQ(needed_libraries(image), std::set<std::string>{"libc.so.6"});
-#else
-    EXPECT_TRUE(needed_libraries(image).count("libc.so.6"));
-#endif
+    if constexpr (!rt::build::second_build && !rt::build::sanitize) {
+        // The GCC deliverable carries its C++ library: it needs the C library alone.
+        EXPECT_EQ(needed_libraries(image), std::set<std::string>{"libc.so.6"});
+    } else {
+        EXPECT_TRUE(needed_libraries(image).count("libc.so.6"));
+    }
 }
 
 TEST(Executable, StartsAndEndsWithCodeZero) {

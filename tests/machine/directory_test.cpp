@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "io/io_fixture.h"
 #include "runtime/machine/directory.h"
 #include "runtime/machine/machine.h"
@@ -226,25 +227,18 @@ TEST_F(Tree, TimesAreLocalAndSecondsEvenInTheFirstBuild) {
     EXPECT_EQ(e.day, 1);
     EXPECT_EQ(e.hour, 13);
     EXPECT_EQ(e.minute, 45);
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_EQ(e.second, 31);
-#else
-    EXPECT_EQ(e.second, 30);
-#endif
+    EXPECT_EQ(e.second, rt::build::second_build ? 31 : 30);  // the DOS time holds even seconds
 }
 
 TEST_F(Tree, TimesBeforeTheDosYears) {
     TimeZone zone("UTC0");
     set_last_write(dir_.file("plain.txt"), 12345);  // 1970-01-01 03:25:45
     Entry e = entries_of(dir(dir_.file("plain.txt")))["plain.txt"];
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}),
-              (std::vector<int32_t>{1970, 1, 1, 3, 25, 45}));
-#else
-    // The packed date holds nothing before 1980: the earliest one it holds.
-    EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}),
-              (std::vector<int32_t>{1980, 1, 1, 0, 0, 0}));
-#endif
+    // The packed date of the first build holds nothing before 1980: the
+    // earliest one it holds.
+    const std::vector<int32_t> expected =
+        rt::build::second_build ? std::vector<int32_t>{1970, 1, 1, 3, 25, 45} : std::vector<int32_t>{1980, 1, 1, 0, 0, 0};
+    EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}), expected);
 }
 
 TEST_F(Tree, SizesPast2And4GiB) {
@@ -288,11 +282,11 @@ TEST_F(Tree, TheCurrentDirectoryLimit) {
         ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
     }
     ASSERT_EQ(chdir(deep.c_str()), 0);
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_EQ(text_of(rt::machine_func(23, 0)), deep);
-#else
-    EXPECT_FATAL(rt::machine_func(23, 0), "current directory not available");
-#endif
+    if constexpr (rt::build::second_build) {
+        EXPECT_EQ(text_of(rt::machine_func(23, 0)), deep);
+    } else {
+        EXPECT_FATAL(rt::machine_func(23, 0), "current directory not available");
+    }
     // One of 254 characters fits in both builds.
     std::string fits = root() + "/";
     fits += std::string(254 - fits.size(), 'f');

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "platform/build_switches.h"
 #include "runtime/machine/machine.h"
 
 namespace {
@@ -31,11 +32,11 @@ TEST(Sleep, ASignalDuringTheSleep) {
     EXPECT_EQ(rt::machine_func(64, 1), 1);
     double slept = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sigaction(SIGALRM, &old, nullptr);
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_LT(slept, 0.9);
-#else
-    EXPECT_GE(slept, 0.99);
-#endif
+    if constexpr (rt::build::second_build) {
+        EXPECT_LT(slept, 0.9);
+    } else {
+        EXPECT_GE(slept, 0.99);
+    }
 }
 
 }  // namespace

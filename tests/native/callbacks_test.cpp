@@ -12,9 +12,10 @@
 #include <string>
 
 #include "native/native_fixture.h"
+#include "platform/build_switches.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/native/callbacks.h"
-#include "runtime/native/float_control.h"
+#include "runtime/native/native_state.h"
 #include "runtime/values/holders.h"
 #include "support/fatal.h"
 
@@ -143,6 +144,13 @@ TEST(CallBackMessages, EachEndsTheProgram) {
             drive(test::callback_entry(test::answer3), 3, {1, 2, 3});
         },
         "call-back: an integer was expected, not a sequence");
+}
+
+TEST(CallBackDeathTest, TheCheckingBuildsStopAtARoutineIndexPastTheTable) {
+    if (!rt::build::assertions) GTEST_SKIP() << "the deliverables check nothing";
+    test::fresh_native();
+    EXPECT_DEATH(rt::callback_dispatch(test::callback_routine_count, 0, 0, 0, 0, 0, 0, 0, 0),
+                 "a call-back entry for a routine the routine table does not have");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "io/io_fixture.h"
 #include "native/library/native_sample.h"
 #include "native/native_fixture.h"
@@ -23,7 +24,14 @@ using test::seq;
 
 constexpr int32_t real = rt::c_double;
 
-#ifndef THRUMBLE_SECOND_BUILD
+// The tests of the native-call routine, which the second build does not have.
+class CallCRoutine : public testing::Test {
+protected:
+    void SetUp() override {
+        if (rt::build::second_build) GTEST_SKIP() << "the second build has no native-call routine";
+    }
+};
+using CallCRoutineMessages = CallCRoutine;
 
 constexpr int32_t word = rt::c_signed_int;
 constexpr int32_t uword = rt::c_unsigned_int;
@@ -31,7 +39,7 @@ constexpr int32_t uword = rt::c_unsigned_int;
 // An address as an atom, as a program holds one.
 Object address_atom(const void* p) { return rt::unsigned_to_atom(uint32_t(uintptr_t(p))); }
 
-TEST(CallCRoutine, CallsLibmWithDoubles) {
+TEST_F(CallCRoutine, CallsLibmWithDoubles) {
     test::fresh_native();
     Object libm = test::open_library("libm.so.6");
     int32_t cos = test::define(libm, "cos", {real}, real);
@@ -44,7 +52,7 @@ TEST(CallCRoutine, CallsLibmWithDoubles) {
     rt::release_object(libm);
 }
 
-TEST(CallCRoutine, CallsStrlenOnARawBlock) {
+TEST_F(CallCRoutine, CallsStrlenOnARawBlock) {
     test::fresh_native();
     Object libc = test::open_library("libc.so.6");
     int32_t strlen = test::define(libc, "strlen", {uword}, uword);
@@ -59,7 +67,7 @@ TEST(CallCRoutine, CallsStrlenOnARawBlock) {
     rt::release_object(libc);
 }
 
-TEST(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
+TEST_F(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
     test::fresh_native();
     Object libc = test::open_library("libc.so.6");
     int32_t qsort = test::define(libc, "qsort", {uword, uword, uword, uword}, rt::c_none);
@@ -72,7 +80,7 @@ TEST(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
     rt::release_object(libc);
 }
 
-TEST(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
+TEST_F(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
     test::fresh_native();
     Object sample = test::sample_library();
     auto result_of = [&](const char* name, std::vector<int32_t> types, int32_t result, Object arguments) {
@@ -119,7 +127,7 @@ TEST(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
     rt::release_object(sample);
 }
 
-TEST(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
+TEST_F(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
     test::fresh_native();
     Object sample = test::sample_library();
     int32_t take = test::define(sample, "sample_take_eight", {word, real, uword, real, word, uword, real, word},
@@ -141,7 +149,7 @@ TEST(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
     rt::release_object(sample);
 }
 
-TEST(CallCRoutine, AlignsTheStackAndSurvivesARoutineThatRemovesItsArguments) {
+TEST_F(CallCRoutine, AlignsTheStackAndSurvivesARoutineThatRemovesItsArguments) {
     test::fresh_native();
     Object sample = test::sample_library();
     const std::vector<int32_t> declarations[] = {
@@ -163,7 +171,7 @@ uint16_t x87_tag_word() {
     return environment[4];
 }
 
-TEST(CallCRoutine, PutsTheFloatingPointStateBack) {
+TEST_F(CallCRoutine, PutsTheFloatingPointStateBack) {
     test::fresh_native();
     Object sample = test::sample_library();
     rt::FloatControl before = rt::read_float_control();
@@ -183,7 +191,7 @@ TEST(CallCRoutine, PutsTheFloatingPointStateBack) {
     rt::release_object(sample);
 }
 
-TEST(CallCRoutine, NativeCodeCallsBackIntoTheProgram) {
+TEST_F(CallCRoutine, NativeCodeCallsBackIntoTheProgram) {
     test::fresh_native();
     Object sample = test::sample_library();
     const std::vector<int32_t> types = {uword, word, uword, uword, uword, uword, uword, uword, uword, uword};
@@ -247,7 +255,7 @@ const MessageCase message_cases[] = {
      "This C routine was defined using an invalid argument type"},
 };
 
-TEST(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
+TEST_F(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
     for (const MessageCase& c : message_cases) {
         SCOPED_TRACE(c.message);
         EXPECT_FATAL(
@@ -259,9 +267,15 @@ TEST(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
     }
 }
 
-#else
+// The second build's call_c_routine, which ends every call.
+class SecondBuildCallCRoutine : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!rt::build::second_build) GTEST_SKIP() << "only the second build lacks the native-call routine";
+    }
+};
 
-TEST(CallCRoutine, IsNotSupportedInTheSecondBuild) {
+TEST_F(SecondBuildCallCRoutine, IsNotSupported) {
     test::fresh_native();
     Object libm = test::open_library("libm.so.6");
     int32_t cos = test::define(libm, "cos", {real}, real);
@@ -270,7 +284,5 @@ TEST(CallCRoutine, IsNotSupportedInTheSecondBuild) {
     EXPECT_FATAL(rt::call_c_routine(false, 99, 1), "c_proc/c_func is not supported in Quenby for WIN32");
     rt::release_object(libm);
 }
-
-#endif
 
 }  // namespace

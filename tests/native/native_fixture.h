@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "operators/sample_values.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/machine.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/object.h"
 
 namespace test {

@@ -5,6 +5,7 @@
 // program is ending.
 #include <gtest/gtest.h>
 
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -18,16 +19,16 @@ test::ProcessResult run(const test::TempDir& dir, const std::vector<std::string>
 TEST(NativeProgram, CallsNativeCodeOrEndsAsNotSupported) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"cos"});
-#ifndef THRUMBLE_SECOND_BUILD
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "cos(0) = 1\n");
-#else
+    if constexpr (!rt::build::second_build) {
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, "cos(0) = 1\n");
+        return;
+    }
     const std::string message = "c_proc/c_func is not supported in Quenby for WIN32";
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "\nFatal run-time error:\n" + message + "\n\n\n\nPress Enter...\n");
     EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + message + "\n");
-#endif
 }
 
 TEST(NativeProgram, NativeCodeCallsBackUntilTheProgramEnds) {

@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "benchmark/driver.h"
 #include "benchmark/literals.h"
 #include "runtime/runtime.h"
@@ -219,9 +220,9 @@ void* address(rt::Object atom) { return reinterpret_cast<void*>(uintptr_t(uint32
     rt::add_reference(libm);
     rt::Object sine = machine(51, list({libm, text("sin"), list({rt::c_double}), rt::c_double}));
     show("sin is routine %d\n", sine);
-#ifndef THRUMBLE_SECOND_BUILD
-    show("sin(0.5) = %.6f\n", rt::call_c_routine(true, sine, list({rt::new_double(0.5)})));
-#endif
+    // The second build has no native-call routine.
+    if constexpr (!rt::build::second_build)
+        show("sin(0.5) = %.6f\n", rt::call_c_routine(true, sine, list({rt::new_double(0.5)})));
     rt::Object signgam = machine(56, list({libm, text("signgam")}));
     show("signgam found: %d\n", signgam != -1);
     rt::release_object(signgam);

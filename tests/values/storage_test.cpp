@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/build_switches.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 #include "runtime/values/storage.h"
@@ -282,6 +283,27 @@ TEST(Holders, StartUpMakesFourteenAndTheFiftyFirstTakesASecondSlab) {
     EXPECT_EQ(slabs(), 2);
 }
 
+TEST(StorageSetup, StartsAfreshWithEveryCacheEmpty) {
+    TestHeap heap;
+    heap.install();
+    rt::release_object(rt::new_double(1.5));
+    rt::storage_free(rt::storage_alloc(40));
+    ASSERT_NE(rt::double_free_list, nullptr);
+    ASSERT_EQ(rt::cache_weight, 3);
+    int slabs_before = heap.allocations;
+
+    rt::storage_setup();
+    EXPECT_EQ(rt::double_free_list, nullptr);
+    EXPECT_EQ(rt::cache_weight, 0);
+    for (const rt::SizeClass& k : rt::size_class_table) EXPECT_EQ(k.head, nullptr) << k.size;
+    // The holders come from a slab of their own again (and the empty string).
+    EXPECT_EQ(heap.allocations, slabs_before + 2);
+    // A new double reaches the heap: nothing was left to recycle.
+    rt::Object d = rt::new_double(2.5);
+    EXPECT_EQ(heap.allocations, slabs_before + 3);
+    rt::release_object(d);
+}
+
 TEST(OutOfMemory, ARefusalFlushesTheCachesAndRetries) {
     TestHeap heap;
     heap.install();
@@ -309,11 +331,8 @@ TEST(OutOfMemoryDeathTest, TwoRefusalsAreFatal) {
         testing::ExitedWithCode(1), "Your program has run out of memory.\nOne moment please...");
 }
 
-}  // namespace
-
-#ifdef THRUMBLE_SANITIZE
-namespace {
 TEST(StorageSanitizerDeathTest, CachedBlocksAndBytesBeyondTheRequestAreClosed) {
+    if (!rt::build::sanitize) GTEST_SKIP() << "only the sanitizer build poisons storage";
     EXPECT_DEATH(
         {
             test::fresh_storage();
@@ -331,5 +350,5 @@ TEST(StorageSanitizerDeathTest, CachedBlocksAndBytesBeyondTheRequestAreClosed) {
         },
         "use-after-poison");
 }
+
 }  // namespace
-#endif

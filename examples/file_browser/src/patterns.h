@@ -1,5 +1,5 @@
 // patterns.h - the few statements this program's translation writes in line:
-// assignment with its reference counting, and one-element value lists.
+// assignment (the run time's), value lists and machine procedures.
 #pragma once
 
 #include "runtime/runtime.h"
@@ -8,13 +8,8 @@ namespace browser {
 
 using rt::Object;
 
-// variable = value: the new value is stored first and the old one released
-// after, so a value computed from the variable itself is safe.
-inline void assign(Object& variable, Object value) {
-    Object old = variable;
-    variable = value;
-    rt::release_object(old);
-}
+// variable = value: the run time's assignment (ownership rule 3).
+using rt::assign;
 
 // A new sequence of the given Objects, each counted once more.
 inline Object sequence_of(std::initializer_list<Object> elements) {

@@ -1,6 +1,6 @@
 // patterns.h - the few statements this program's translation writes in line:
-// assignment with its reference counting, one-element value lists, and
-// reading an element.
+// assignment (the run time's), one-element value lists, and reading an
+// element.
 #pragma once
 
 #include <initializer_list>
@@ -11,13 +11,8 @@ namespace words {
 
 using rt::Object;
 
-// variable = value: the new value is stored first and the old one released
-// after, so a value computed from the variable itself is safe.
-inline void assign(Object& variable, Object value) {
-    Object old = variable;
-    variable = value;
-    rt::release_object(old);
-}
+// variable = value: the run time's assignment (ownership rule 3).
+using rt::assign;
 
 // A new sequence of the given Objects, each counted once more.
 inline Object sequence_of(std::initializer_list<Object> elements) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/build_switches.h"
 #include "platform/console_host.h"
 #include "platform/console_model.h"
 #include "platform/process.h"
@@ -32,6 +33,18 @@ FILE* const reports = [] {
     FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
     return f != nullptr ? f : stderr;
 }();
+
+// LeakSanitizer's checks, off for a run whose leaks cannot be known.
+void leak_checks(bool on) {
+#ifdef THRUMBLE_FUZZ
+    if (on)
+        __lsan_enable();
+    else
+        __lsan_disable();
+#else
+    (void)on;
+#endif
+}
 
 // Blocks that start-up made (the holder slab, the empty string of the
 // holders); the count a run must come back to.
@@ -70,19 +83,9 @@ void set_up_afresh() {
         rt::storage_heap = &varied_heap;
         once = true;
     }
-    rt::console_created = false;
-    rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
-    rt::stdout_is_console = rt::stdin_is_console = false;
-    rt::double_free_list = nullptr;
-    rt::cache_weight = 0;
-    rt::text_accumulator = nullptr;
-    rt::accumulated_length = rt::accumulated_spare = 0;
-    rt::program_ending = false;
-    rt::slice_target = rt::assign_slice_target = nullptr;
-    // The table of declared native routines lay in the last run's storage.
-    rt::c_routine_table = nullptr;
-    rt::c_routine_count = rt::c_routine_capacity = 0;
-
+    // Start-up makes every subsystem's state afresh: what the last run left
+    // there (its console, its storage, its declared routines) is forgotten,
+    // and tear_down gave it back.
     rt::runtime_startup(routine_table, 1000);
     // A heap block, as start-up makes it, so that the service that renames
     // the error file can give it back.
@@ -134,18 +137,16 @@ void check_fatal_ending() {
                 shown.c_str(), difference.c_str());
 }
 
-#ifndef THRUMBLE_FUZZ
 // The replay build: a fatal error ends the process through exit_process,
 // which runs this first. A wrong ending aborts, so the replay sees a signal.
 bool in_run = false;
-void at_exit_of_run() {
+[[maybe_unused]] void at_exit_of_run() {
     if (in_run) {
         check_fatal_ending();
         if (tidy_at_end != nullptr) tidy_at_end();
     }
     remove_scratch_folder();  // exit_process skips the atexit handlers
 }
-#endif
 
 }  // namespace
 
@@ -183,8 +184,7 @@ void check_storage_returned() {
 
 bool block_holds(const void* p, uint32_t size) {
     const uint8_t* block = static_cast<const uint8_t*>(p);
-    uint8_t mark = block[-1];
-    const uint8_t* raw = mark > 248 ? block + mark - 256 : block;
+    const uint8_t* raw = rt::raw_block(const_cast<void*>(p));
     return heap_block_holds(raw, uint32_t(block - raw), size);
 }
 
@@ -194,32 +194,31 @@ int run(const uint8_t* data, size_t size, void (*body)(const uint8_t*, size_t)) 
     set_up_afresh();
     heap_count_requests();
     expect_return();
-#ifdef THRUMBLE_FUZZ
     // Running out of memory may end any step, and the frames it leaves keep
     // whatever they had from malloc: no leaks to report from such a run.
-    bool leaks_unknown = plan.may_run_out();
-    if (leaks_unknown) __lsan_disable();
-    std::jmp_buf point;
-    if (setjmp(point) == 0) {
-        rt::platform::fuzz_return_point = &point;
-        body(data, size);
-        rt::platform::fuzz_return_point = nullptr;
+    bool leaks_unknown = rt::build::fuzz && plan.may_run_out();
+    if (leaks_unknown) leak_checks(false);
+    if constexpr (rt::build::fuzz) {
+        std::jmp_buf point;
+        if (setjmp(point) == 0) {
+            rt::platform::fuzz_return_point = &point;
+            body(data, size);
+            rt::platform::fuzz_return_point = nullptr;
+        } else {
+            check_fatal_ending();
+        }
     } else {
-        check_fatal_ending();
+        static bool hooked = false;
+        if (!hooked) {
+            rt::platform::at_process_exit(at_exit_of_run);
+            hooked = true;
+        }
+        in_run = true;
+        body(data, size);
+        in_run = false;
     }
     tear_down();
-    if (leaks_unknown) __lsan_enable();
-#else
-    static bool hooked = false;
-    if (!hooked) {
-        rt::platform::at_process_exit(at_exit_of_run);
-        hooked = true;
-    }
-    in_run = true;
-    body(data, size);
-    in_run = false;
-    tear_down();
-#endif
+    if (leaks_unknown) leak_checks(true);
     return 0;
 }
 
