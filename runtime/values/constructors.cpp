@@ -27,6 +27,16 @@ Object new_string(const char* text) {
     return sequence_object(block);
 }
 
+Object sequence_of(std::initializer_list<Object> elements) {
+    SequenceBlock* block = new_sequence(int32_t(elements.size()));
+    Object* slot = block->elements;
+    for (Object e : elements) {
+        add_reference(e);
+        *slot++ = e;
+    }
+    return sequence_object(block);
+}
+
 SequenceBlock* clone_sequence(SequenceBlock* block) {
     SequenceBlock* copy = new_sequence(block->length);
     const Object* from = block->elements;

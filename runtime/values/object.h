@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/assertion.h"
 #include "runtime/values/storage.h"
@@ -183,6 +184,11 @@ SequenceBlock* new_sequence(int32_t n);
 
 // A new sequence of the bytes of a NUL-terminated text, each as 0..255.
 Object new_string(const char* text);
+
+// A new sequence of the given Objects in order, the value list {a, b, ...}
+// of translated code: each element is counted once more (rule 2), so the
+// caller keeps its own references.
+Object sequence_of(std::initializer_list<Object> elements);
 
 // A new block with the same elements as block (each pointer element counted
 // once more, rule 2). Consumes one reference to block, unlike rule 5.

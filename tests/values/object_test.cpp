@@ -90,6 +90,19 @@ TEST(Records, NewSequenceAndStrings) {
     EXPECT_EQ(rt::sequence_elements(text)[1], 233);
     EXPECT_EQ(rt::sequence_elements(text)[2], 122);
     EXPECT_EQ(rt::sequence_elements(text)[3], rt::NoValue);
+
+    // A value list counts its pointer elements once more; the caller's stay.
+    Object d = rt::new_double(0.5);
+    Object list = rt::sequence_of({7, d, text, d});
+    ASSERT_EQ(rt::sequence_length(list), 4);
+    EXPECT_EQ(rt::sequence_elements(list)[0], 7);
+    EXPECT_EQ(rt::sequence_elements(list)[3], d);
+    EXPECT_EQ(rt::sequence_elements(list)[4], rt::NoValue);
+    EXPECT_EQ(rt::count_of(d), 3);
+    EXPECT_EQ(rt::count_of(text), 2);
+    rt::release_object(list);
+    EXPECT_EQ(rt::count_of(d), 1);
+    EXPECT_EQ(rt::count_of(text), 1);
 }
 
 // {1.5, {2.5}}

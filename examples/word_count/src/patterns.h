@@ -3,8 +3,6 @@
 // element.
 #pragma once
 
-#include <initializer_list>
-
 #include "runtime/runtime.h"
 
 namespace words {
@@ -14,16 +12,8 @@ using rt::Object;
 // variable = value: the run time's assignment (ownership rule 3).
 using rt::assign;
 
-// A new sequence of the given Objects, each counted once more.
-inline Object sequence_of(std::initializer_list<Object> elements) {
-    rt::SequenceBlock* s = rt::new_sequence(int32_t(elements.size()));
-    Object* slot = s->elements;
-    for (Object e : elements) {
-        rt::add_reference(e);
-        *slot++ = e;
-    }
-    return rt::sequence_object(s);
-}
+// {a, b, ...}: the run time's value list, each element counted once more.
+using rt::sequence_of;
 
 // Element i (from 1) of sequence s, borrowed.
 inline Object element(Object s, int32_t i) { return rt::sequence_elements(s)[i - 1]; }
