@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     std::fprintf(report, "  %-28s %14s %14s\n", "", "in order", "unordered");
     for (const Kind& kind : kinds) {
         double ordered = nanoseconds_per_line(n, kind.to_file_one, kind.to_console, line);
-        rt::platform::set_headless_output_flush(nullptr);
+        rt::platform::set_console_output_flush(nullptr);
         double unordered = nanoseconds_per_line(n, kind.to_file_one, kind.to_console, line);
         rt::setup_file_table();  // puts the flush back
         std::fprintf(report, "  %-28s %14.1f %14.1f\n", kind.name, ordered, unordered);

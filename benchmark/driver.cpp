@@ -61,7 +61,7 @@ Object prompt_for_line(Object prompt) {
         rt::add_reference(literal_table[empty_answer]);
         assign(result, literal_table[empty_answer]);
     }
-    // Both hold only character codes.
+    // Both hold only character codes (ownership rule 6).
     if (rt::is_pointer(prompt) && --rt::count_of(prompt) == 0) rt::dispose_object_shallow(prompt);
     if (rt::is_pointer(answer) && --rt::count_of(answer) == 0) rt::dispose_object_shallow(answer);
     return result;

@@ -54,13 +54,8 @@ INLINE_PATTERN Unboxed integer_or_double(int32_t r) { return {rt::sum_fits_integ
 // The Object of an unboxed atom: the integer, or a new double (count 1).
 INLINE_PATTERN Object boxed(const Unboxed& a) { return is_integer(a) ? a.integer : rt::new_double(a.value); }
 
-// variable = value: the new value is stored first, the old one released
-// after, so an assignment computed from the variable itself is safe.
-INLINE_PATTERN void assign(Object& variable, Object value) {
-    Object old = variable;
-    variable = value;
-    rt::release_object(old);
-}
+// variable = value: the run time's assignment (ownership rule 3).
+using rt::assign;
 
 // a + b for two atoms: two integers give the exact sum, an integer when it
 // passes the range test and a double otherwise; any double operand gives a
@@ -124,7 +119,11 @@ INLINE_PATTERN Object index_plus_one(Object i) {
 
 // k[i]: read straight from the block, without a bounds check and without
 // a reference, since the key's elements are integers.
-INLINE_PATTERN Object key_element(Object k, Object i) { return rt::sequence_elements(k)[i - 1]; }
+INLINE_PATTERN Object key_element(Object k, Object i) {
+    Object e = rt::sequence_elements(k)[i - 1];
+    RT_ASSERT(rt::is_integer(e), "a key element that is not an integer");
+    return e;
+}
 
 // The loop and branch test "x >= 0" (or "n <= 0") against the integer 0.
 INLINE_PATTERN bool at_least_zero(Object x) { return rt::atom_binary_op(rt::op_greater_equal, x, 0) != 0; }

@@ -1,5 +1,6 @@
 // literals.h - the program's literal table: Objects made once before the
-// body runs, each keeping its first reference for the whole run.
+// body runs, each keeping its first reference for the whole run (ownership
+// rule 7).
 #pragma once
 
 #include "runtime/runtime.h"

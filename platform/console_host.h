@@ -153,9 +153,18 @@ bool set_console_mode(ConsoleHandle handle, uint32_t mode);
 bool peek_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read);
 
 // Removes up to length records from the queue, waiting for the first one.
-// Fails, instead of waiting, when no key can come (headless, or the
-// terminal has hung up) and the queue is empty.
+// Fails, instead of waiting, when no key can come (headless) and the queue
+// is empty.
 bool read_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read);
+
+// When the console's terminal goes away (it hangs up, or it cannot be read
+// any more) the process ends, as a program ends when its console window is
+// closed: with this exit code, the figure a shell shows for a process that
+// the hang-up signal ended, standard streams flushed and the terminal
+// restored as far as it still exists. It is noticed where keys are read or
+// looked for; a program that ignores SIGHUP and never reads the keyboard
+// runs on.
+constexpr int32_t terminal_gone_exit_code = 129;
 
 // Adds records at the end of the input queue, as if typed.
 bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32_t length, uint32_t* written);
@@ -206,14 +215,23 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info);
 constexpr int32_t console_cell_limit = 65536;
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
 
+// The console calls flush before it waits for a key, so that what the
+// program wrote to the buffer of a redirected standard output is there
+// while it waits, as an interactive C program's output is
+// (`thrumble > out.txt`), and headless before it writes to standard error,
+// so that the program's output gets out first when both go to one place
+// (`>log 2>&1`, one pipe). The run time sets it to flush standard output
+// while its file table has it open.
+void set_console_output_flush(void (*flush)());
+
 // The calls from here on serve the Linux console's terminal and headless
 // text; on Windows, where the console is the system's, they do nothing.
 
-// The headless console calls flush before it writes to standard error, so
-// that what the program wrote earlier to the buffer of standard output gets
-// out first when both go to one place (`>log 2>&1`, one pipe). The run time
-// sets it to flush standard output while its file table has it open.
-void set_headless_output_flush(void (*flush)());
+// Whether the run time's text wraps at the right edge of the buffer (its
+// line wrap setting; on at first). Headless, a line drawn up to the right
+// edge and the next one below it are printed as one line only while text
+// wraps: with wrap off the line was cut, and the next one is its own.
+void set_headless_line_wrap(bool wraps);
 
 // The program is about to close standard error: from now on the headless
 // console writes to a copy of the descriptor, which no file the program
@@ -237,5 +255,14 @@ void reclaim_console_terminal();
 // call it first, so that they never draw on the terminal of the person
 // running them.
 void force_headless_console();
+
+// Makes every later console draw through output (console_terminal.h) as it
+// draws on a terminal, with no keys to read, instead of on the process's
+// terminal or headless; null ends that. The replay tests feed the bytes to
+// a terminal model of their own.
+namespace console {
+struct TerminalOutput;
+}
+void draw_console_through(const console::TerminalOutput* output);
 
 }  // namespace rt::platform

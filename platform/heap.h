@@ -3,12 +3,26 @@
 // The allocator reaches the heap only through this table of four functions,
 // so that tests can put a heap of their own beneath it: one that returns
 // blocks off an 8-byte boundary, one that refuses requests, one that counts
-// calls. The system heap is the C library's malloc family.
+// calls. The system heap is the C library's malloc family. Any heap may
+// return blocks on any boundary and below 4 GiB, and must keep the rule
+// below.
 #pragma once
 
 #include <cstdint>
 
 namespace rt::platform {
+
+// The one rule every heap must keep: the byte just before each block it
+// hands out is at most largest_byte_before_block (248). Storage moves a
+// block that the heap returned d bytes past an 8-byte boundary (d from 1 to
+// 7) up to the boundary and writes 248 + d into the byte before the moved
+// block; when the block is given back it reads that byte to find the
+// heap's block again. A heap block whose own byte before it were above 248
+// would be taken for a moved one and given back at a wrong address. The
+// byte may lie in the heap's own header (the C library's heap) or in a
+// prefix that the heap keeps for the purpose (the sanitizer build's and the
+// tests' heaps).
+constexpr uint8_t largest_byte_before_block = 248;
 
 struct Heap {
     // Returns a block of at least size bytes, or null when the heap refuses.

@@ -4,11 +4,8 @@
 // stand-in: they arrive already split (command_line_arguments).
 #pragma once
 
-#include <cstdint>
-
-#ifdef THRUMBLE_FUZZ
 #include <csetjmp>
-#endif
+#include <cstdint>
 
 namespace rt::platform {
 
@@ -36,13 +33,12 @@ void sleep_milliseconds(uint64_t milliseconds);
 // process with code. Nothing is freed or closed.
 [[noreturn]] void exit_process(int32_t code);
 
-#ifdef THRUMBLE_FUZZ
-// The fuzz build only: while this is set, exit_process jumps to it (with the
-// exit code + 1 as the value of setjmp) instead of ending the process, so that
-// a fuzz target's run ends cleanly at a fatal error and the next run starts
-// with the run time set up afresh. Nothing else in that build changes.
+// The fuzz build only (build::fuzz): while this is set, exit_process jumps
+// to it (with the exit code + 1 as the value of setjmp) instead of ending the
+// process, so that a fuzz target's run ends cleanly at a fatal error and the
+// next run starts with the run time set up afresh. Nothing else in that
+// build changes; every other build ignores it.
 extern std::jmp_buf* fuzz_return_point;
-#endif
 
 // Adds a routine that exit_process runs before the process ends, last added
 // first. At most eight.

@@ -12,7 +12,6 @@
 #pragma once
 
 #include "platform/process.h"
-#include "platform/target.h"
 
 namespace rt::platform {
 
@@ -30,7 +29,7 @@ struct CommandLine {
 
 }  // namespace rt::platform
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 struct HINSTANCE__;
 #define THRUMBLE_SYSTEM_ENTRY(entry)                                                               \
     extern "C" int __stdcall WinMain(HINSTANCE__* instance, HINSTANCE__*, char* text, int) {       \

@@ -88,6 +88,7 @@ def main():
     print("\nITERATIONS= %d" % 10000)
     print("Raw Time= %f seconds" % net)
     print("Time/ITERATION= %f seconds" % (net / 10000.0))
+    print("Enciphered= %.0f %.0f" % (first[0], first[1]))
     if second != [0.0, 1.0]:
         print("wrong result")
 

@@ -4,12 +4,22 @@
  * by 2^32, shifts are multiplications and divisions by powers of two, xor
  * and and work on the 32-bit patterns of the doubles. The program that
  * includes it defines bits32, cipher_floor and cipher_fmod: the ways the
- * two programs differ. */
+ * programs differ. It may also define CIPHER_ROUTINE, how the routines are
+ * declared (static inline unless it says otherwise), and CIPHER_MODULUS, the
+ * m that the block routines pass (the variable cipher_modulus unless it
+ * says otherwise). */
 #include <stdint.h>
 #include <stdio.h>
 #include <time.h>
 
 static double cipher_modulus;
+
+#ifndef CIPHER_ROUTINE
+#define CIPHER_ROUTINE static inline
+#endif
+#ifndef CIPHER_MODULUS
+#define CIPHER_MODULUS cipher_modulus
+#endif
 
 static double elapsed_seconds(void) {
     struct timespec now;
@@ -21,19 +31,19 @@ static double elapsed_seconds(void) {
 static inline double xor32(double a, double b) { return (double)(int32_t)(bits32(a) ^ bits32(b)); }
 static inline double and3(double a) { return (double)(int32_t)(bits32(a) & 3u); }
 
-static inline double reduce_modulo(double x, double m) {
+CIPHER_ROUTINE double reduce_modulo(double x, double m) {
     while (!(x >= 0)) x = x + m;
     double r = cipher_fmod(x, m);
     return cipher_floor(r);
 }
 
-static inline double shift_right_modulo(double x, int n, double m) {
+CIPHER_ROUTINE double shift_right_modulo(double x, int n, double m) {
     while (x < 0) x = x + m;
     double p = (double)(1 << n);
     return reduce_modulo(x / p, m);
 }
 
-static inline double shift_left_modulo(double x, int n, double m) {
+CIPHER_ROUTINE double shift_left_modulo(double x, int n, double m) {
     while (x < 0) x = x + m;
     double p = (double)(1 << n);
     return reduce_modulo(x * p, m);
@@ -41,7 +51,7 @@ static inline double shift_left_modulo(double x, int n, double m) {
 
 static void encipher_block(const double v[2], const double k[4], double out[2]) {
     double y = v[0], z = v[1], sum = 0, delta = 2654435769.0, t1, t2, t3, t4, t5;
-    const double M = cipher_modulus;
+    const double M = CIPHER_MODULUS;
     for (int n = 32; n > 0; n--) {
         t1 = shift_left_modulo(z, 4, M);
         t2 = shift_right_modulo(z, 5, M);
@@ -62,7 +72,7 @@ static void encipher_block(const double v[2], const double k[4], double out[2]) 
 
 static void decipher_block(const double v[2], const double k[4], double out[2]) {
     double y = v[0], z = v[1], delta = 2654435769.0, sum = 32 * delta, t1, t2, t3, t4, t5;
-    const double M = cipher_modulus;
+    const double M = CIPHER_MODULUS;
     for (int n = 32; n > 0; n--) {
         t1 = shift_left_modulo(y, 4, M);
         t2 = shift_right_modulo(y, 5, M);
@@ -98,6 +108,7 @@ int main(void) {
     printf("\nITERATIONS= %d\n", 10000);
     printf("Raw Time= %f seconds\n", net);
     printf("Time/ITERATION= %f seconds\n", net / 10000.0);
+    printf("Enciphered= %.0f %.0f\n", first[0], first[1]);
     /* Shows the work was done, and lets no compiler drop it. */
     if (second[0] != 0.0 || second[1] != 1.0) printf("wrong result %f %f\n", second[0], second[1]);
     return 0;

@@ -87,4 +87,5 @@ local net = (clock() - start) - overhead
 io.write(string.format("\nITERATIONS= %d\n", 10000))
 io.write(string.format("Raw Time= %f seconds\n", net))
 io.write(string.format("Time/ITERATION= %f seconds\n", net / 10000.0))
+io.write(string.format("Enciphered= %.0f %.0f\n", first[1], first[2]))
 if second[1] ~= 0 or second[2] ~= 1 then io.write("wrong result\n") end

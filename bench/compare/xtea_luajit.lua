@@ -4,7 +4,20 @@
 -- math.floor by 2^32; xor and and work on the 32-bit patterns through the
 -- bit library, whose results are signed 32-bit numbers as the run time's.
 
-local fmod, floor, clock = math.fmod, math.floor, os.clock
+local fmod, floor = math.fmod, math.floor
+-- The loops are timed by the wall clock, CLOCK_MONOTONIC as thrumble's and
+-- the C programs' are (os.clock would give processor time, which leaves
+-- out the time that another process takes the core).
+local ffi = require("ffi")
+ffi.cdef[[
+typedef struct { long tv_sec; long tv_nsec; } monotonic_time;
+int clock_gettime(int clock, monotonic_time *now);
+]]
+local now = ffi.new("monotonic_time")
+local function clock()
+  ffi.C.clock_gettime(1, now)  -- CLOCK_MONOTONIC
+  return tonumber(now.tv_sec) + tonumber(now.tv_nsec) * 1e-9
+end
 local bxor, band = bit.bxor, bit.band
 
 local function reduce_modulo(x, m)
@@ -78,4 +91,5 @@ local net = (clock() - start) - overhead
 io.write(string.format("\nITERATIONS= %d\n", 10000))
 io.write(string.format("Raw Time= %f seconds\n", net))
 io.write(string.format("Time/ITERATION= %f seconds\n", net / 10000.0))
+io.write(string.format("Enciphered= %.0f %.0f\n", first[1], first[2]))
 if second[1] ~= 0 or second[2] ~= 1 then io.write("wrong result\n") end

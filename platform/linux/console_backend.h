@@ -40,7 +40,16 @@ struct Backend {
 // backend; null when there is no terminal.
 const Backend* open_terminal();
 
+// Draws the console through output as it is drawn on a terminal, with no
+// keyboard: the replay tests look at the bytes on a terminal model.
+struct TerminalOutput;
+const Backend* open_terminal_output(const TerminalOutput* output);
+
 // The backend without a terminal.
 extern const Backend headless;
+
+// Writes out what the program holds in the buffer of its standard output
+// (set_console_output_flush).
+void flush_program_output();
 
 }  // namespace rt::platform::console

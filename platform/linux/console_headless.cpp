@@ -6,11 +6,12 @@
 // cursor or text going further down the buffer starts new lines, text drawn
 // to the left of or above what was printed last (after a carriage return, a
 // cleared screen or a cursor move up) starts one new line, and a line drawn
-// up to the right edge continues on the next line without a break, as it
-// does when the console wraps it. So "text\n" written to the console
-// reaches standard error as "text\n". Each cell is printed as the glyph the
-// terminal would show for it, in UTF-8, so control characters and the code
-// page's letters arrive as readable text, never as raw bytes.
+// up to the right edge continues on the next line without a break while the
+// run time's text wraps there, as the console wrapped it (with wrap off the
+// line was cut, and the next one is a line of its own). So "text\n" written
+// to the console reaches standard error as "text\n". Each cell is printed as
+// the glyph the terminal would show for it, in UTF-8, so control characters
+// and the code page's letters arrive as readable text, never as raw bytes.
 //
 // The text is collected and written at the end of each console call, after
 // the program's buffered standard output has been flushed (through the hook
@@ -33,11 +34,17 @@ namespace rt::platform::console {
 
 namespace {
 
-// Where the printer stands, in buffer cells: after the last cell printed.
-int32_t printed_line = 0, printed_column = 0;
-// Whether anything at all was printed for this console: before that there
-// is no printed line for a scroll to move.
-bool printed_any = false;
+// Where the printer stands, and what the text of the console does.
+struct Printer {
+    // In buffer cells: after the last cell printed.
+    int32_t line = 0, column = 0;
+    // Whether anything at all was printed for this console: before that
+    // there is no printed line for a scroll to move.
+    bool printed_any = false;
+    // The run time's text wraps at the right edge (set_headless_line_wrap).
+    bool text_wraps = true;
+};
+Printer printer;
 
 // The descriptor the text goes to, and the text of the current call.
 int error_output = STDERR_FILENO;
@@ -47,7 +54,7 @@ void (*flush_before_output)() = nullptr;
 
 void write_pending() {
     if (pending_length == 0) return;
-    if (flush_before_output != nullptr) flush_before_output();
+    flush_program_output();
     const char* p = pending;
     size_t n = pending_length;
     while (n > 0) {
@@ -63,7 +70,7 @@ void write_pending() {
 }
 
 void emit(const char* bytes, size_t n) {
-    printed_any = printed_any || n > 0;
+    printer.printed_any = printer.printed_any || n > 0;
     while (n > 0) {
         if (pending_length == sizeof pending) write_pending();
         size_t part = std::min(n, sizeof pending - pending_length);
@@ -81,11 +88,11 @@ void emit_repeated(char c, int32_t n) {
 }
 
 // Line breaks needed to go from the printer's line down to line: one fewer
-// when the printed line reached the right edge, since the console's wrap
-// went there without a break.
+// when the printed line reached the right edge of text that wraps, since
+// the console's wrap went there without a break.
 int32_t breaks_down_to(int32_t line) {
-    int32_t n = line - printed_line;
-    if (n > 0 && printed_column >= model.width) --n;
+    int32_t n = line - printer.line;
+    if (n > 0 && printer.column >= model.width && printer.text_wraps) --n;
     return n;
 }
 
@@ -96,25 +103,25 @@ bool is_console_stream(int) { return false; }
 void cells_changed(const SmallRect& rect, bool text) {
     if (!text) return;
     for (int32_t y = rect.top; y <= rect.bottom; ++y) {
-        if (y > printed_line) {
+        if (y > printer.line) {
             emit_repeated('\n', breaks_down_to(y));
-            printed_column = 0;
-        } else if (y < printed_line || rect.left < printed_column) {
+            printer.column = 0;
+        } else if (y < printer.line || rect.left < printer.column) {
             emit_repeated('\n', 1);
-            printed_column = 0;
+            printer.column = 0;
         }
-        printed_line = y;
-        emit_repeated(' ', rect.left - printed_column);
+        printer.line = y;
+        emit_repeated(' ', rect.left - printer.column);
         char line[max_columns * 3];
         size_t n = 0;
         for (int32_t x = rect.left; x <= rect.right; ++x) n += glyph_utf8(cell(x, y).character, line + n);
         emit(line, n);
-        printed_column = rect.right + 1;
+        printer.column = rect.right + 1;
     }
 }
 
 void lines_scrolled(const SmallRect& region, int32_t lines) {
-    if (printed_any && printed_line >= region.top && printed_line <= region.bottom) printed_line -= lines;
+    if (printer.printed_any && printer.line >= region.top && printer.line <= region.bottom) printer.line -= lines;
 }
 
 void buffer_resized() {}
@@ -123,10 +130,10 @@ void buffer_resized() {}
 // once, so that what else reaches standard error (the traced line of a
 // fatal error) starts on a line of its own.
 void present() {
-    if (model.cursor.y > printed_line) {
+    if (model.cursor.y > printer.line) {
         emit_repeated('\n', breaks_down_to(model.cursor.y));
-        printed_line = model.cursor.y;
-        printed_column = 0;
+        printer.line = model.cursor.y;
+        printer.column = 0;
     }
     write_pending();
 }
@@ -135,15 +142,19 @@ bool gather_input(int32_t) { return false; }
 // Ends the printed text on the cursor's line, or at least ends the line.
 void close() {
     int32_t n = breaks_down_to(model.cursor.y);
-    if (n <= 0 && printed_column > 0) n = 1;
+    if (n <= 0 && printer.column > 0) n = 1;
     emit_repeated('\n', n);
     write_pending();
-    printed_line = 0;
-    printed_any = false;
-    printed_column = 0;
+    bool wraps = printer.text_wraps;
+    printer = Printer();
+    printer.text_wraps = wraps;
 }
 
 }  // namespace
+
+void flush_program_output() {
+    if (flush_before_output != nullptr) flush_before_output();
+}
 
 const Backend headless = {size,           size,           window_origin, is_console_stream, cells_changed,
                           lines_scrolled, buffer_resized, present,       gather_input,      close};
@@ -152,7 +163,9 @@ const Backend headless = {size,           size,           window_origin, is_cons
 
 namespace rt::platform {
 
-void set_headless_output_flush(void (*flush)()) { console::flush_before_output = flush; }
+void set_console_output_flush(void (*flush)()) { console::flush_before_output = flush; }
+
+void set_headless_line_wrap(bool wraps) { console::printer.text_wraps = wraps; }
 
 void keep_console_error_output() {
     using console::error_output;

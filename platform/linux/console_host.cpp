@@ -20,7 +20,13 @@ using namespace console;
 namespace {
 
 const Backend* backend = &headless;
-bool headless_forced = false;
+
+// What the next console is shown on, when it is not the process's terminal.
+struct BackendChoice {
+    bool headless_forced = false;
+    const TerminalOutput* drawn_through = nullptr;  // a test's terminal model
+};
+BackendChoice choice;
 bool exit_hook_added = false;
 
 // Console handles carry the console's generation, so that the handles of
@@ -106,6 +112,7 @@ void echo_erase(uint8_t n) {
 bool take_record(InputRecord* record, bool wait) {
     for (;;) {
         if (queue_pop(record)) return true;
+        if (wait) flush_program_output();
         if (!backend->gather_input(wait ? -1 : 0)) return queue_pop(record);
         if (!wait) return queue_pop(record);
     }
@@ -180,7 +187,9 @@ void collect_keys(uint32_t length) {
 
 bool alloc_console() {
     if (model.exists) return false;
-    const Backend* shown = headless_forced ? nullptr : open_terminal();
+    const Backend* shown = choice.drawn_through != nullptr ? open_terminal_output(choice.drawn_through)
+                           : choice.headless_forced         ? nullptr
+                                                            : open_terminal();
     backend = shown != nullptr ? shown : &headless;
     Coord size = backend->initial_size();
     create(size.x, size.y);
@@ -417,6 +426,7 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
     return true;
 }
 
-void force_headless_console() { headless_forced = true; }
+void force_headless_console() { choice.headless_forced = true; }
+void draw_console_through(const TerminalOutput* output) { choice.drawn_through = output; }
 
 }  // namespace rt::platform

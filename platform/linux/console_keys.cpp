@@ -98,13 +98,14 @@ uint16_t tilde_key(uint32_t n) {
     }
 }
 
-// Decodes the control sequence ESC [ ... at the start of p (n bytes).
-// Returns the bytes it takes, 0 when it is not complete yet.
-uint32_t control_sequence(const uint8_t* p, uint32_t n, void (*emit)(const InputRecord&)) {
+// Decodes the control sequence ESC [ ... at the start of p (n bytes); the
+// key it gives has the control key flags of alt as well. Returns the bytes
+// it takes, 0 when it is not complete yet.
+uint32_t control_sequence(const uint8_t* p, uint32_t n, uint32_t alt, void (*emit)(const InputRecord&)) {
     // The Linux console's F1-F5: ESC [ [ A .. E.
     if (n >= 3 && p[2] == '[') {
         if (n < 4) return 0;
-        if (p[3] >= 'A' && p[3] <= 'E') emit(key(0, uint16_t(vk_f1 + p[3] - 'A')));
+        if (p[3] >= 'A' && p[3] <= 'E') emit(key(0, uint16_t(vk_f1 + p[3] - 'A'), alt));
         return 4;
     }
     uint32_t parameters[4] = {0, 0, 0, 0}, count = 0;
@@ -121,11 +122,11 @@ uint32_t control_sequence(const uint8_t* p, uint32_t n, void (*emit)(const Input
             if (private_marker) return i + 1;
             if (b == '~') {
                 uint16_t vk = tilde_key(parameters[0]);
-                if (vk != 0) emit(key(0, vk, modifiers(parameters[1])));
+                if (vk != 0) emit(key(0, vk, modifiers(parameters[1]) | alt));
             } else if (b == 'Z') {
-                emit(key(9, vk_tab, shift_pressed));
+                emit(key(9, vk_tab, shift_pressed | alt));
             } else if (uint16_t vk = final_key(b); vk != 0) {
-                emit(key(0, vk, modifiers(parameters[1])));
+                emit(key(0, vk, modifiers(parameters[1]) | alt));
             }
             return i + 1;
         } else if (b < 0x20 || b > 0x7E) {
@@ -143,54 +144,86 @@ uint32_t utf8_length(uint8_t lead) {
     return 0;
 }
 
+// The key of a byte that stands alone: below 128 its key, above it the
+// byte as the character.
+InputRecord single_byte_key(uint8_t b) { return b < 128 ? byte_key(b) : key(b, 0); }
+
+// The key of a character at the start of p that is not an Escape: one byte,
+// or a UTF-8 sequence. Returns the bytes it takes, 0 when a UTF-8 sequence
+// is not complete yet.
+uint32_t character_key(const uint8_t* p, uint32_t n, InputRecord* record) {
+    uint8_t b = p[0];
+    uint32_t length = b < 128 ? 0 : utf8_length(b);
+    if (length == 0) {
+        *record = single_byte_key(b);  // not UTF-8: the byte is the character
+        return 1;
+    }
+    if (length > n) return 0;
+    uint32_t code_point = b & (0x7F >> length);
+    for (uint32_t k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80) {
+            *record = key(b, 0);
+            return 1;
+        }
+        code_point = (code_point << 6) | (p[k] & 0x3F);
+    }
+    *record = key(code_page_character(code_point), 0);
+    return length;
+}
+
+// Decodes the sequence (ESC [ or SS3) at the start of p, which is an
+// Escape followed by '[' or 'O'; its key has the flags of alt as well.
+// Returns the bytes it takes, 0 when it is not complete yet.
+uint32_t escape_sequence(const uint8_t* p, uint32_t n, uint32_t alt, void (*emit)(const InputRecord&)) {
+    if (p[1] == '[') return control_sequence(p, n, alt, emit);
+    if (n < 3) return 0;
+    uint16_t vk = final_key(p[2]);
+    if (vk != 0) emit(key(0, vk, alt));
+    return 3;
+}
+
+// One key, or one sequence that is no key, from the start of p. Returns the
+// bytes it takes, 0 when they end before the key does. A terminal sends Alt
+// with a key as an Escape before the key's own bytes; a console gives that
+// as one key record with its Alt state.
+uint32_t decode_one(const uint8_t* p, uint32_t n, void (*emit)(const InputRecord&)) {
+    if (p[0] != 27) {
+        InputRecord record;
+        uint32_t taken = character_key(p, n, &record);
+        if (taken > 0) emit(record);
+        return taken;
+    }
+    if (n < 2) return 0;
+    uint8_t next = p[1];
+    if (next == '[' || next == 'O') return escape_sequence(p, n, 0, emit);
+    if (next == 27) {
+        // Alt with a cursor or function key (ESC ESC [ A), or the Escape key
+        // and then another Escape.
+        if (n < 3) return 0;
+        if (p[2] != '[' && p[2] != 'O') {
+            emit(key(27, vk_escape));
+            return 1;
+        }
+        uint32_t taken = escape_sequence(p + 1, n - 1, left_alt_pressed, emit);
+        return taken == 0 ? 0 : 1 + taken;
+    }
+    // Alt with a character key.
+    InputRecord record;
+    uint32_t taken = character_key(p + 1, n - 1, &record);
+    if (taken == 0) return 0;
+    record.control_keys |= left_alt_pressed;
+    emit(record);
+    return 1 + taken;
+}
+
 // Decodes what it can of p; returns the bytes taken, leaving an unfinished
-// sequence at the end.
+// key at the end.
 uint32_t decode(const uint8_t* p, uint32_t n, void (*emit)(const InputRecord&)) {
     uint32_t i = 0;
     while (i < n) {
-        uint8_t b = p[i];
-        if (b == 27) {
-            if (i + 1 == n) break;
-            uint8_t next = p[i + 1];
-            if (next == '[') {
-                uint32_t taken = control_sequence(p + i, n - i, emit);
-                if (taken == 0) break;
-                i += taken;
-            } else if (next == 'O') {
-                if (i + 2 == n) break;
-                uint16_t vk = final_key(p[i + 2]);
-                if (vk != 0) emit(key(0, vk));
-                i += 3;
-            } else {
-                // Alt with a key: the Escape key, then the key.
-                emit(key(27, vk_escape));
-                i += 1;
-            }
-        } else if (b < 128) {
-            emit(byte_key(b));
-            i += 1;
-        } else {
-            uint32_t length = utf8_length(b);
-            if (length == 0) {
-                emit(key(b, 0));  // not UTF-8: the byte is the character
-                i += 1;
-                continue;
-            }
-            if (i + length > n) break;
-            uint32_t code_point = b & (0x7F >> length);
-            bool valid = true;
-            for (uint32_t k = 1; k < length; ++k) {
-                valid = valid && (p[i + k] & 0xC0) == 0x80;
-                code_point = (code_point << 6) | (p[i + k] & 0x3F);
-            }
-            if (!valid) {
-                emit(key(b, 0));
-                i += 1;
-                continue;
-            }
-            emit(key(code_page_character(code_point), 0));
-            i += length;
-        }
+        uint32_t taken = decode_one(p + i, n - i, emit);
+        if (taken == 0) break;
+        i += taken;
     }
     return i;
 }
@@ -217,12 +250,21 @@ void decode_keys(KeyDecoder& decoder, const uint8_t* bytes, uint32_t n, void (*e
 
 void flush_keys(KeyDecoder& decoder, void (*emit)(const InputRecord&)) {
     while (decoder.count > 0) {
-        // The first byte stands alone; what follows it may decode.
-        uint8_t first = decoder.pending[0];
-        emit(first < 128 ? byte_key(first) : key(first, 0));
-        std::memmove(decoder.pending, decoder.pending + 1, decoder.count - 1);
-        --decoder.count;
-        uint32_t used = decode(decoder.pending, decoder.count, emit);
+        // What is held can no longer grow into a longer key. An Escape with
+        // a byte after it (not a second Escape) is Alt with that byte's key,
+        // as where Alt+[ or Alt+O waited for a sequence that did not come;
+        // any other first byte stands alone. What follows may decode.
+        const uint8_t* p = decoder.pending;
+        uint32_t used = 1;
+        if (p[0] == 27 && decoder.count > 1 && p[1] != 27) {
+            InputRecord record = single_byte_key(p[1]);
+            record.control_keys |= left_alt_pressed;
+            emit(record);
+            used = 2;
+        } else {
+            emit(single_byte_key(p[0]));
+        }
+        used += decode(decoder.pending + used, decoder.count - used, emit);
         std::memmove(decoder.pending, decoder.pending + used, decoder.count - used);
         decoder.count -= used;
     }

@@ -21,14 +21,18 @@ struct KeyDecoder {
 // for a character it lacks); the Backspace key's 127 gives 8 and Enter's
 // carriage return 13; cursor, editing and function keys (ECMA-48 control
 // sequences and SS3) give character 0 with their virtual key code; other
-// sequences (mouse or focus reports) are dropped.
+// sequences (mouse or focus reports) are dropped. An Escape before a key's
+// bytes is Alt held with that key: one record, with left_alt_pressed among
+// its control keys (ESC q is Alt+q, ESC ESC [ A Alt+Up).
 void decode_keys(KeyDecoder& decoder, const uint8_t* bytes, uint32_t n, void (*emit)(const InputRecord&));
 
 // Whether the decoder holds the start of an unfinished sequence.
 inline bool decoder_waiting(const KeyDecoder& decoder) { return decoder.count > 0; }
 
-// The rest did not come: a lone Escape is the Escape key, and the bytes of
-// an unfinished sequence count as keys of their own.
+// The rest did not come: a lone Escape is the Escape key, an Escape with
+// one byte after it Alt with that byte's key (Alt+[ and Alt+O look like the
+// start of a sequence), and the other bytes of an unfinished sequence count
+// as keys of their own.
 void flush_keys(KeyDecoder& decoder, void (*emit)(const InputRecord&));
 
 // The UTF-8 bytes that show character c of code page 437 (1 to 3 bytes,

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/build_switches.h"
 #include "platform/linux/console_terminal.h"
 
 namespace rt::platform::console {
@@ -76,16 +77,17 @@ void resume_terminal() {
 
 namespace {
 
-// The signals whose default action ends the process. Under the sanitizers
-// the faults stay theirs, so that they report them.
+// The signals whose default action ends the process, the faults last.
+// Under the sanitizers the faults stay theirs, so that they report them.
 constexpr int ending_signals[] = {
-    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-#ifndef THRUMBLE_SANITIZE
-    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
-#endif
+    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
 };
+constexpr int fault_signal_count = 7;
+constexpr int handled_ending_signals =
+    int(sizeof ending_signals / sizeof(int)) - (build::sanitize ? fault_signal_count : 0);
 // Those, and SIGTSTP, SIGCONT and SIGWINCH, which have handlers of their own.
-constexpr int handled_count = int(sizeof ending_signals / sizeof(int)) + 3;
+constexpr int handled_count = handled_ending_signals + 3;
 
 struct Previous {
     int number;
@@ -131,7 +133,8 @@ void install(int number, void (*handler)(int), int flags) {
 
 void install_signal_handlers() {
     previous_count = 0;
-    for (int number : ending_signals) install(number, on_ending_signal, SA_RESETHAND | SA_NODEFER);
+    for (int i = 0; i < handled_ending_signals; ++i)
+        install(ending_signals[i], on_ending_signal, SA_RESETHAND | SA_NODEFER);
     install(SIGTSTP, on_suspend, SA_RESTART);
     install(SIGCONT, on_continue, SA_RESTART);
     install(SIGWINCH, on_size_change, SA_RESTART);

@@ -20,11 +20,14 @@
 #include <cstring>
 
 #include "platform/linux/console_backend.h"
+#include "platform/process.h"
 
 namespace rt::platform::console {
 
 CharInfo terminal_cells[console_cell_limit];
-Terminal terminal;
+// Set before any initialiser runs: a fatal error in a global variable's
+// initialiser, before main, may open the console.
+constinit Terminal terminal{};
 
 namespace {
 
@@ -33,7 +36,7 @@ char output[16384];
 size_t output_length = 0;
 
 void flush_output() {
-    write_terminal(output, output_length);
+    if (terminal.output != nullptr && output_length > 0) terminal.output->write(output, output_length);
     output_length = 0;
 }
 
@@ -103,12 +106,8 @@ CharInfo wanted(int32_t x, int32_t y) {
 }
 
 void read_size() {
-    winsize size{};
-    int32_t columns = 80, lines = 25;
-    if (ioctl(terminal.fd, TIOCGWINSZ, &size) == 0) {
-        if (size.ws_col > 0) columns = size.ws_col;
-        if (size.ws_row > 0) lines = size.ws_row;
-    }
+    Coord size = terminal.output->size();
+    int32_t columns = size.x > 0 ? size.x : 80, lines = size.y > 0 ? size.y : 25;
     terminal.columns = std::min(columns, max_columns);
     terminal.lines = std::min({lines, max_terminal_lines, console_cell_limit / terminal.columns});
 }
@@ -152,13 +151,28 @@ void draw_line(int32_t y, bool& cursor_hidden) {
     }
 }
 
+// Sends the cursor style of the console's cursor size once the program has
+// set one. A terminal without cursor styles may show the sequence's last
+// byte as a glyph at its cursor instead of ignoring it (pyte does), so the
+// style is sent where the cursor is known, before the lines are drawn, and
+// that cell is drawn again and the cursor placed anew afterwards.
+void set_cursor_shape() {
+    if (!model.cursor_changed || shape_for(model.cursor_info.size) == terminal.shown_shape) return;
+    Coord at = terminal.shown_cursor;
+    if (at.x < 0 || at.y < 0 || at.x >= terminal.columns || at.y >= terminal.lines) {
+        at = {0, 0};
+        put_cursor_move(0, 0);
+    }
+    terminal.shown_shape = shape_for(model.cursor_info.size);
+    put(terminal.shown_shape == 2 ? "\x1b[2 q" : "\x1b[4 q");
+    terminal.shown[at.y * terminal.columns + at.x].character = 0;  // what no drawing shows: drawn again
+    terminal.dirty[at.y] = true;
+    terminal.shown_cursor = {-1, -1};
+}
+
 void place_cursor() {
     int32_t x = model.cursor.x - terminal.window_left, y = model.cursor.y - terminal.window_top;
     bool visible = model.cursor_info.visible && y >= 0 && y < terminal.lines && x >= 0 && x < terminal.columns;
-    if (model.cursor_changed && shape_for(model.cursor_info.size) != terminal.shown_shape) {
-        terminal.shown_shape = shape_for(model.cursor_info.size);
-        put(terminal.shown_shape == 2 ? "\x1b[2 q" : "\x1b[4 q");
-    }
     if (visible) {
         if (terminal.shown_cursor.x != x || terminal.shown_cursor.y != y) put_cursor_move(x, y);
         terminal.shown_cursor = {x, y};
@@ -179,7 +193,7 @@ int32_t follow(int32_t start, int32_t at, int32_t size, int32_t extent) {
 }
 
 void present() {
-    if (terminal.fd < 0) return;
+    if (terminal.output == nullptr) return;
     if (terminal.resumed) {
         terminal.resumed = 0;
         resume_terminal();
@@ -206,6 +220,7 @@ void present() {
         terminal.window_left = left;
         terminal.all_dirty = true;
     }
+    set_cursor_shape();
     bool cursor_hidden = false;
     for (int32_t y = 0; y < terminal.lines; ++y) {
         if (terminal.all_dirty || terminal.dirty[y]) draw_line(y, cursor_hidden);
@@ -247,11 +262,15 @@ bool blank_beside(int32_t first, int32_t last, int32_t left, int32_t right) {
 }
 
 // Scrolls the terminal's own lines when the cells beside the region are
-// blank, so that most of the region need not be drawn again. The lines are
-// compared with the model afterwards all the same, so a terminal scroll
-// that does not match the model exactly costs drawing, never a wrong screen.
+// blank, so that most of the region need not be drawn again. It takes only
+// what every VT100-class terminal has: scrolling margins around the
+// region, and an index at the bottom margin (a reverse index at the top
+// one) for each line, so that no terminal is left unscrolled while the
+// record below says it scrolled. The lines are compared with the model
+// afterwards all the same, so a terminal scroll that does not match the
+// model exactly costs drawing, never a wrong screen.
 void lines_scrolled(const SmallRect& region, int32_t lines) {
-    if (terminal.fd < 0 || !terminal.shown_known || terminal.all_dirty) return;
+    if (terminal.output == nullptr || !terminal.shown_known || terminal.all_dirty) return;
     int32_t first = region.top - terminal.window_top, last = region.bottom - terminal.window_top;
     int32_t count = lines < 0 ? -lines : lines;
     if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return;
@@ -261,11 +280,13 @@ void lines_scrolled(const SmallRect& region, int32_t lines) {
     put_number(uint32_t(first + 1));
     put(";");
     put_number(uint32_t(last + 1));
-    put("r\x1b[");
-    put_number(uint32_t(count));
-    put(lines > 0 ? "S" : "T");
-    put("\x1b[r");  // the whole terminal scrolls again; this also moves the cursor home
-    terminal.shown_cursor = {0, 0};
+    put("r");
+    put_cursor_move(0, lines > 0 ? last : first);
+    for (int32_t i = 0; i < count; ++i) put(lines > 0 ? "\x1b" "D" : "\x1b" "M");
+    put("\x1b[r");  // the whole terminal scrolls again
+    // Setting the margins moves the cursor home on most terminals, not on
+    // all: the next drawing places it anew.
+    terminal.shown_cursor = {-1, -1};
     size_t width = size_t(terminal.columns);
     CharInfo* shown = terminal.shown;
     if (lines > 0) {
@@ -286,8 +307,15 @@ void buffer_resized() {
 
 void queue_key(const InputRecord& record) { queue_push(record); }
 
+// The terminal hung up or cannot be read any more (it went away, or a
+// background job of an orphaned group reads it): no key can come. A
+// console window that is closed ends its program, so this ends the
+// process too, through its usual end: the streams flushed and the terminal
+// restored as far as it still can be.
+[[noreturn]] void terminal_gone() { exit_process(terminal_gone_exit_code); }
+
 bool gather_input(int32_t timeout_ms) {
-    if (terminal.fd < 0 || terminal.keyboard_gone) return false;
+    if (terminal.fd < 0) return false;
     present();
     int32_t wait = timeout_ms;
     for (;;) {
@@ -312,25 +340,62 @@ bool gather_input(int32_t timeout_ms) {
         if (!decoder_waiting(terminal.keys)) return true;
         wait = 25;
     }
-    // The terminal hung up: no key can come any more.
-    flush_keys(terminal.keys, queue_key);
-    terminal.keyboard_gone = true;
-    return false;
+    terminal_gone();
 }
 
 void close() {
-    if (terminal.fd < 0) return;
+    if (terminal.output == nullptr) return;
     present();
-    restore_terminal(false);
-    remove_signal_handlers();
-    ::close(terminal.fd);
-    terminal.fd = -1;
+    if (terminal.fd >= 0) {
+        restore_terminal(false);
+        remove_signal_handlers();
+        ::close(terminal.fd);
+        terminal.fd = -1;
+    }
+    terminal.output = nullptr;
 }
 
 const Backend terminal_backend = {initial_size,   screen_size,    window_origin, is_console_stream, cells_changed,
                                   lines_scrolled, buffer_resized, present,       gather_input,      close};
 
+// The process's terminal as the output.
+void write_device(const char* bytes, size_t n) { write_terminal(bytes, n); }
+Coord device_size() {
+    winsize size{};
+    if (ioctl(terminal.fd, TIOCGWINSZ, &size) != 0) return {0, 0};
+    return {size.ws_col, size.ws_row};
+}
+const TerminalOutput device = {write_device, device_size};
+
+// Drawing through a test's output: no standard stream is that terminal and
+// no key comes from it.
+bool no_console_stream(int) { return false; }
+bool no_input(int32_t) { return false; }
+const Backend output_backend = {initial_size,   screen_size,    window_origin, no_console_stream, cells_changed,
+                                lines_scrolled, buffer_resized, present,       no_input,          close};
+
+// What opening the terminal and opening a test's output share: the drawing
+// state of a new, blank console window.
+void start_drawing(const TerminalOutput* output) {
+    terminal.output = output;
+    terminal.window_top = 0;
+    terminal.window_left = 0;
+    terminal.shown_cursor_visible = true;
+    terminal.size_changed = 0;
+    terminal.resumed = 0;
+    terminal.child_output_shown = false;
+    read_size();
+}
+
 }  // namespace
+
+const Backend* open_terminal_output(const TerminalOutput* output) {
+    start_drawing(output);
+    redraw_all();
+    terminal.all_dirty = false;
+    flush_output();
+    return &output_backend;
+}
 
 const Backend* open_terminal() {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -351,14 +416,7 @@ const Backend* open_terminal() {
     mode.c_cc[VTIME] = 0;
     terminal.raw_mode = mode;
     terminal.keys.count = 0;
-    terminal.keyboard_gone = false;
-    terminal.size_changed = 0;
-    terminal.resumed = 0;
-    terminal.child_output_shown = false;
-    terminal.window_top = 0;
-    terminal.window_left = 0;
-    terminal.shown_cursor_visible = true;
-    read_size();
+    start_drawing(&device);
     install_signal_handlers();
     tcsetattr(fd, TCSADRAIN, &terminal.raw_mode);
     // A new console window is blank.

@@ -21,8 +21,17 @@ constexpr int32_t max_terminal_lines = 1024;
 // in the executable file.
 extern CharInfo terminal_cells[console_cell_limit];
 
+// What the console is drawn on: where the bytes of each drawing go, and the
+// terminal's columns and lines (0 for what it cannot tell). The process's
+// terminal, or a terminal model of a test's own (draw_console_through).
+struct TerminalOutput {
+    void (*write)(const char* bytes, size_t n);
+    Coord (*size)();
+};
+
 struct Terminal {
-    int fd = -1;               // /dev/tty, open while the console exists
+    int fd = -1;               // /dev/tty, open while the console is shown on it; its keys come from there
+    const TerminalOutput* output = nullptr;  // what the console is drawn on; null while it is not shown
     termios saved_mode;        // the mode the terminal had, put back at the end
     termios raw_mode;          // the mode while the console exists
     int32_t columns, lines;    // the part of the terminal that shows the buffer
@@ -42,7 +51,6 @@ struct Terminal {
     bool shown_cursor_visible;
     int shown_shape;  // the cursor shape sent (2 block, 4 underline), 0 for the terminal's own
     KeyDecoder keys;
-    bool keyboard_gone;  // the terminal hung up: no key can come
     // Set by signal handlers, acted on by the next drawing.
     volatile sig_atomic_t size_changed;
     volatile sig_atomic_t resumed;

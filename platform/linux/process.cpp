@@ -8,6 +8,8 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "platform/build_switches.h"
+
 extern "C" char __executable_start;  // provided by the GNU linker
 
 namespace rt::platform {
@@ -58,17 +60,15 @@ void at_process_exit(void (*hook)()) {
     if (exit_hook_count < 8) exit_hooks[exit_hook_count++] = hook;
 }
 
-#ifdef THRUMBLE_FUZZ
 std::jmp_buf* fuzz_return_point = nullptr;
-#endif
 
 void exit_process(int32_t code) {
-#ifdef THRUMBLE_FUZZ
-    if (std::jmp_buf* point = fuzz_return_point) {
-        fuzz_return_point = nullptr;
-        std::longjmp(*point, code + 1);
+    if constexpr (build::fuzz) {
+        if (std::jmp_buf* point = fuzz_return_point) {
+            fuzz_return_point = nullptr;
+            std::longjmp(*point, code + 1);
+        }
     }
-#endif
     std::fflush(nullptr);
     while (exit_hook_count > 0) exit_hooks[--exit_hook_count]();
     std::_Exit(code);

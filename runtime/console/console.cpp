@@ -4,26 +4,13 @@
 
 namespace rt {
 
-bool console_created = false;
-platform::ConsoleHandle output_handle = platform::invalid_console_handle;
-platform::ConsoleHandle input_handle = platform::invalid_console_handle;
-bool stdout_is_console = false;
-bool stdin_is_console = false;
-int32_t text_column = 1;
-int32_t screen_rows = 25;
-int32_t screen_columns = 80;
-int32_t line_wrap = 1;
+ConsoleState console_state;
 char line_buffer[line_buffer_size];
-int32_t line_end = 0;
-bool flush_each_write = true;
 platform::CharInfo cell_buffer[drawing_columns];
-ScreenConfig screen_config = {3, 25, 80, 0, 0, 32, 1};
 
 void console_setup() {
-    text_column = 1;
-    line_wrap = 1;
-    line_end = 0;
-    flush_each_write = true;
+    console_state = {};
+    platform::set_headless_line_wrap(true);
     refresh_screen_config();
 }
 
@@ -68,19 +55,23 @@ void refresh_screen_config() {
 
 namespace {
 // One character of console input; a line feed when the read fails.
-int32_t read_one() {
+int32_t read_one(platform::ConsoleHandle input) {
     char c;
     uint32_t n = 0;
-    if (!platform::read_console(input_handle, &c, 1, &n) || n == 0) return '\n';
+    if (!platform::read_console(input, &c, 1, &n) || n == 0) return '\n';
     return uint8_t(c);
+}
+
+int32_t read_char_from(platform::ConsoleHandle input) {
+    int32_t c = read_one(input);
+    if (c == '\r') c = read_one(input);
+    return c;
 }
 }  // namespace
 
-int32_t read_console_char() {
-    int32_t c = read_one();
-    if (c == '\r') c = read_one();
-    return c;
-}
+int32_t read_console_char() { return read_char_from(input_handle); }
+
+int32_t read_console_window_char() { return read_char_from(platform::open_console_file("CONIN$")); }
 
 void restore_console_mode() {
     platform::set_console_mode(output_handle, platform::enable_processed_output | platform::enable_wrap_at_eol_output);

@@ -13,64 +13,13 @@
 #include <cstdint>
 
 #include "platform/console_host.h"
+#include "runtime/console/console_state.h"
 
 namespace rt {
 
-// ---------------------------------------------------------------------------
-// The console state: one per process, for the whole run.
-
-// The console exists and the handles below are valid.
-extern bool console_created;
-// The handle of every drawing, cursor and attribute call: standard output,
-// or the screen buffer opened as "CONOUT$" when standard output is redirected.
-extern platform::ConsoleHandle output_handle;
-// The standard input handle, for the keyboard.
-extern platform::ConsoleHandle input_handle;
-// Standard output is the console's screen buffer: file number 1 is drawn.
-extern bool stdout_is_console;
-// Standard input is the console's input: file number 0 reads the keyboard.
-extern bool stdin_is_console;
-
-// The column, from 1, at which the next character of console_write stands:
-// the columns used on the current line, pending characters included, plus 1.
-extern int32_t text_column;
-// The screen's lines and columns as last read by refresh_screen_config
-// (25 and 80 until set_text_rows reads the console); screen_columns is the
-// right margin for tabs and wrapping.
-extern int32_t screen_rows;
-extern int32_t screen_columns;
-// Nonzero: text running past the right margin continues on the next line;
-// zero: it is cut off until the next line break.
-extern int32_t line_wrap;
-
-// Drawing uses columns 1 to 80 of the console: a run never reaches past
-// column 80, and scrolling moves those columns only.
-constexpr int32_t drawing_columns = 80;
-
-// Characters of the current line not yet drawn; they belong at the console
-// cursor, from it rightwards.
-constexpr int32_t line_buffer_size = 200;
-extern char line_buffer[line_buffer_size];
-extern int32_t line_end;  // where the next pending character goes
-// console_write draws its pending characters before it returns; off while
-// printf or object printing collects whole lines.
-extern bool flush_each_write;
-// The cells of one drawing call: at most 80.
-extern platform::CharInfo cell_buffer[drawing_columns];
-
-// The figures that get_screen_config reports.
-struct ScreenConfig {
-    int32_t mode;      // 3, a colour text mode
-    int32_t rows;      // screen_rows at the last refresh
-    int32_t columns;   // screen_columns at the last refresh
-    int32_t x_pixels;  // 0: a text screen has no pixel size
-    int32_t y_pixels;  // 0
-    int32_t colours;   // 32
-    int32_t pages;     // 1
-};
-extern ScreenConfig screen_config;
-
-// ---------------------------------------------------------------------------
+// The console state (console_created, the handles, the two probes,
+// text_column, the screen figures, line_wrap, the pending line and
+// screen_config) is one record, console_state (console_state.h).
 
 // Gives the console back (service 54): on a terminal the terminal is left
 // as it was found. The next operation that needs the console makes a new
@@ -79,8 +28,10 @@ extern ScreenConfig screen_config;
 // without a console.
 void free_console_window();
 
-// Start-up's console step, before anything is written: the state takes its
-// initial values and refresh_screen_config runs (25 by 80). No console is made.
+// Start-up's console step, before anything is written: console_state
+// afresh, as a new process has it (no console, no handles, column 1, 25 by
+// 80, line wrap on), and refresh_screen_config runs. No console is made; a
+// console left from before is forgotten, not given back.
 void console_setup();
 
 // Makes the console if it does not exist yet: the handles, the two probes
@@ -137,6 +88,10 @@ void refresh_screen_config();
 // cannot be read (no console, or standard input is not the console) the
 // result is a line feed, the end of a line, so a caller never waits.
 int32_t read_console_char();
+
+// The same from the console window's own input ("CONIN$"), whatever
+// standard input is: what the device "con" reads.
+int32_t read_console_window_char();
 
 // Sets the output mode back to processed output with wrap at end of line
 // (3). Never makes the console; without one the call simply fails.

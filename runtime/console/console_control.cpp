@@ -3,12 +3,11 @@
 #include "runtime/console/console_control.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/console/console.h"
-#include "runtime/lifecycle/fatal_error.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -61,6 +60,7 @@ Object set_cursor_shape(Object argument) {
 
 Object set_line_wrap(Object argument) {
     line_wrap = integer_argument(argument);
+    platform::set_headless_line_wrap(line_wrap != 0);
     ensure_console();
     return 1;
 }
@@ -152,11 +152,8 @@ Object put_screen_char(Object argument) {
 void move_cursor(Object line, Object column) {
     int32_t l = named_integer_argument("move_cursor", line);
     int32_t c = named_integer_argument("move_cursor", column);
-    if (l < 1 || l > screen_rows || c < 1 || c > screen_columns) {
-        std::snprintf(message_buffer, sizeof message_buffer,
-                      "attempt to move cursor off the screen to line %d, column %d", int(l), int(c));
-        fatal_error(message_buffer);
-    }
+    if (l < 1 || l > screen_rows || c < 1 || c > screen_columns)
+        fatal_error_format("attempt to move cursor off the screen to line %d, column %d", int(l), int(c));
     set_cursor(l, c);
 }
 

@@ -4,9 +4,43 @@
 // the cursor position and the screen-cell services; and move_cursor.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/values/object.h"
 
 namespace rt {
+
+// The console's colour numbers, for the text colour (service 9) and the
+// background colour (service 10): bit value 1 is blue, 2 green, 4 red and
+// 8 bright; the attribute of a cell holds the text colour in its low 4 bits
+// and the background colour in the next 4.
+namespace colour {
+constexpr int32_t black = 0;
+constexpr int32_t blue = 1;
+constexpr int32_t green = 2;
+constexpr int32_t cyan = 3;             // blue + green
+constexpr int32_t red = 4;
+constexpr int32_t magenta = 5;          // blue + red
+constexpr int32_t brown = 6;            // green + red: a dark yellow
+constexpr int32_t grey = 7;             // blue + green + red: a new console's text colour
+constexpr int32_t dark_grey = 8;        // bright black
+constexpr int32_t bright_blue = 9;
+constexpr int32_t bright_green = 10;
+constexpr int32_t bright_cyan = 11;
+constexpr int32_t bright_red = 12;
+constexpr int32_t bright_magenta = 13;
+constexpr int32_t yellow = 14;          // bright brown
+constexpr int32_t white = 15;           // bright grey
+}  // namespace colour
+
+// The cursor shapes of service 6: its size in the low 16 bits, or hidden.
+namespace cursor {
+constexpr int32_t small = 0x0607;   // 12 %, a line at the bottom of the cell
+constexpr int32_t quarter = 0x0507; // 25 %
+constexpr int32_t half = 0x0407;    // 50 %
+constexpr int32_t block = 0x0007;   // any other size: the whole cell
+constexpr int32_t hidden = 0x2000;
+}  // namespace cursor
 
 // Each service takes the one argument of machine_func and returns a new
 // reference. Integers are read with integer_argument: a double is truncated

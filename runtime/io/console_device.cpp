@@ -33,11 +33,13 @@ size_t write_console_device(const char* bytes, size_t size) {
 }
 
 // Gives the characters of the line being typed up to and including its line
-// feed, never more, so that nothing of the next line is taken early.
+// feed, never more, so that nothing of the next line is taken early. They
+// come from the console window even when standard input is redirected, as
+// the device is the window.
 size_t read_console_device(char* bytes, size_t size) {
     size_t n = 0;
     while (n < size) {
-        int32_t c = read_console_char();
+        int32_t c = read_console_window_char();
         bytes[n++] = char(c);
         if (c == '\n') {
             // The console's echo has moved the cursor to the next line.

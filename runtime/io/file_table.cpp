@@ -1,36 +1,35 @@
 // file_table.cpp - the file table, file-number checks and the lookup caches.
 #include "runtime/io/file_table.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/console_host.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
-FileEntry file_table[file_table_size];
-Object last_put_file = NoValue;
-FILE* last_put_stream = nullptr;
-Object last_get_file = NoValue;
-FILE* last_get_stream = nullptr;
+IoState io_state;
 
 namespace {
 
-// Text of file number 1 waiting in its buffer goes out before console text
-// reaches standard error, so that a log of both reads in the order the
-// program wrote them. Once the program has closed file 1 there is nothing
-// to flush.
+// Text of file number 1 waiting in its buffer goes out before the console
+// waits for a key, and before console text reaches standard error, so that
+// a log of both reads in the order the program wrote them. Once the
+// program has closed file 1 there is nothing to flush.
 void flush_standard_output() {
-    if ((file_table[1].mode_bits & file_writing) && file_table[1].stream == stdout) std::fflush(stdout);
+    if ((file_table[1].mode_bits & file_writing) && file_table[1].stream == stdout && std::fflush(stdout) != 0)
+        standard_output_error = errno;
 }
 
 }  // namespace
 
 void setup_file_table() {
+    io_state = {};
     file_table[0] = {stdin, file_reading};
     file_table[1] = {stdout, file_writing};
     file_table[2] = {stderr, file_writing};
-    for (int32_t n = 3; n < file_table_size; ++n) file_table[n] = {nullptr, 0};
-    forget_cached_streams();
-    platform::set_headless_output_flush(flush_standard_output);
+    platform::set_console_output_flush(flush_standard_output);
 }
 
 void forget_cached_streams() {
@@ -38,6 +37,30 @@ void forget_cached_streams() {
     last_put_stream = nullptr;
     last_get_file = NoValue;
     last_get_stream = nullptr;
+}
+
+void output_lost(int32_t n, int error) {
+    if (error == 0 && n == 1) error = standard_output_error;
+    if (error != 0) fatal_error_format("can't write to file number %d (%s)", int(n), std::strerror(error));
+    fatal_error_format("can't write to file number %d", int(n));
+}
+
+void write_failed(FILE* stream, int error) {
+    for (int32_t n = 0; n < file_table_size; ++n)
+        if (file_table[n].mode_bits != 0 && file_table[n].stream == stream) output_lost(n, error);
+    // Only the standard streams are written to outside the table (after the
+    // program closed their file numbers).
+    output_lost(stream == stderr ? 2 : 1, error);
+}
+
+void flush_or_fatal(FILE* stream) {
+    errno = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) write_failed(stream, errno);
+}
+
+void flush_open_files() {
+    for (int32_t n = 0; n < file_table_size; ++n)
+        if (file_table[n].mode_bits & file_writing) flush_or_fatal(file_table[n].stream);
 }
 
 int32_t check_file_number(Object fn) {
@@ -48,18 +71,12 @@ int32_t check_file_number(Object fn) {
         double d = double_value(fn);
         // Only the 32-bit range is truncated: keeping the low bits of a
         // larger number would turn 4294967297.0 into file number 1.
-        if (!(d > -2147483649.0 && d < 2147483648.0)) {
-            std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%.0f)", d);
-            fatal_error(message_buffer);
-        }
+        if (!(d > -2147483649.0 && d < 2147483648.0)) fatal_error_format("bad file number (%.0f)", d);
         n = int32_t(d);
     } else {
         fatal_error("file number must be an atom");
     }
-    if (n < 0 || n >= file_table_size) {
-        std::snprintf(message_buffer, sizeof message_buffer, "bad file number (%ld)", long(n));
-        fatal_error(message_buffer);
-    }
+    if (n < 0 || n >= file_table_size) fatal_error_format("bad file number (%ld)", long(n));
     return n;
 }
 
@@ -67,10 +84,7 @@ FILE* stream_for(Object fn, uint32_t wanted) {
     int32_t n = check_file_number(fn);
     const FileEntry& entry = file_table[n];
     if (entry.mode_bits & wanted) return entry.stream;
-    if (entry.mode_bits == 0) {
-        std::snprintf(message_buffer, sizeof message_buffer, "file number %d is not open", int(n));
-        fatal_error(message_buffer);
-    }
+    if (entry.mode_bits == 0) fatal_error_format("file number %d is not open", int(n));
     fatal_error("wrong file mode for attempted operation");
 }
 

@@ -10,36 +10,18 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/io/io_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
 
-constexpr int32_t file_table_size = 25;
+// The file table (file numbers 0 to 24, each a FileEntry) and both lookup
+// caches, last_put_file with last_put_stream and last_get_file with
+// last_get_stream, are in io_state (io_state.h).
 
-// Access bits of an entry; an entry with neither is not open.
-constexpr uint32_t file_reading = 1;
-constexpr uint32_t file_writing = 2;
-
-// One open file.
-struct FileEntry {
-    FILE* stream;        // the file's stream; meaningless while mode_bits is 0
-    uint32_t mode_bits;  // file_reading, file_writing, both, or 0 for "not open"
-};
-
-extern FileEntry file_table[file_table_size];
-
-// The last file number looked up for output and its stream. The number is
-// NoValue when nothing is cached, and also after a lookup by a double, so
-// that a double file number is checked every time.
-extern Object last_put_file;
-extern FILE* last_put_stream;
-
-// The same for line input (read_line).
-extern Object last_get_file;
-extern FILE* last_get_stream;
-
-// Start-up: files 0, 1 and 2 are the standard streams, 3 to 24 are not open,
-// and both caches are empty.
+// Start-up's step for files and formatted output: io_state afresh, files 0,
+// 1 and 2 the standard streams, 3 to 24 not open, both caches and the text
+// accumulator empty.
 void setup_file_table();
 
 // The file number that fn names: an integer as it is, a double truncated
@@ -54,6 +36,30 @@ FILE* stream_for(Object fn, uint32_t wanted);
 
 // Empties both lookup caches (close_file does, before anything else).
 void forget_cached_streams();
+
+// Write errors. A write that the C library reports as failed (a full disk,
+// /dev/full, an I/O error) has lost the program's data: the library drops
+// what it held. Each of these ends the program with the fatal error "can't
+// write to file number N (REASON)", so that the error file and exit code 1
+// say which file lost data instead of the run passing as a success.
+//
+// Standard output to a pipe whose reader has gone ends the program as it
+// ends any filter: by SIGPIPE at the write. Only where that signal is
+// ignored does the write fail with "Broken pipe", reported like the rest.
+//
+// output_lost names file number n; error is the errno of the failing call,
+// or 0 when the failure was seen only afterwards (the message then has no
+// reason). write_failed is the same for a stream, found in the table.
+[[noreturn]] void output_lost(int32_t n, int error);
+[[noreturn]] void write_failed(FILE* stream, int error);
+
+// Flushes stream; a write that fails now, or failed earlier (the stream's
+// error indicator), ends the program as above.
+void flush_or_fatal(FILE* stream);
+
+// Flushes every file open for writing, as above: exit_program does this
+// before the program ends, since it closes nothing.
+void flush_open_files();
 
 // The stream for writing to fn, through the output cache.
 inline FILE* output_stream(Object fn) {

@@ -5,8 +5,8 @@
 
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/sequences/building.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -37,19 +37,19 @@ Object read_line(Object fn) {
     if (c == EOF) return -1;
     int32_t n = 0;
     for (;;) {
-        message_buffer[n++] = char(c);
-        if (c == '\n' || n == message_buffer_size) break;
+        text_scratch[n++] = char(c);
+        if (c == '\n' || n == text_scratch_size) break;
         c = source.next();
         if (c == EOF) break;
     }
 
     SequenceBlock* block = new_sequence(n);
-    const unsigned char* stored = reinterpret_cast<const unsigned char*>(message_buffer);
+    const unsigned char* stored = reinterpret_cast<const unsigned char*>(text_scratch);
     for (int32_t i = 0; i < n; ++i) block->elements[i] = stored[i];
     Object line = sequence_object(block);
 
     // A full buffer without a line feed: the line goes on.
-    if (n == message_buffer_size && stored[n - 1] != '\n') {
+    if (n == text_scratch_size && stored[n - 1] != '\n') {
         do {
             c = source.next();
             if (c == EOF) break;

@@ -1,6 +1,7 @@
 // open_close.cpp - open and close_file.
 #include "runtime/io/open_close.h"
 
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -9,7 +10,7 @@
 #include "runtime/io/console_device.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -41,20 +42,23 @@ Object open(Object name, Object mode) {
     if (!is_sequence(name)) fatal_error("device or file name must be a sequence");
     if (sequence_length(name) > longest_name) fatal_error("file name for open() is too long");
     char name_text[name_buffer_size];
-    sequence_to_text(name_text, name);
+    bool whole_name = name_to_text(name_text, name);
     if (sequence_length(mode) > 3) fatal_error("invalid open mode");
     char mode_text[mode_buffer_size];
-    sequence_to_text(mode_text, mode);
+    // "r" and a 0 is no mode of the table: modes match whole.
+    bool whole_mode = name_to_text(mode_text, mode);
 
     const OpenMode* chosen = nullptr;
     for (const OpenMode& m : open_modes)
-        if (std::strcmp(mode_text, m.given) == 0) chosen = &m;
+        if (whole_mode && std::strcmp(mode_text, m.given) == 0) chosen = &m;
     if (chosen == nullptr) fatal_error("invalid open mode");
 
     int32_t n = 3;
     while (n < file_table_size && file_table[n].mode_bits != 0) ++n;
     if (n == file_table_size) fatal_error("can't open -- too many open files");
 
+    // A name with a character 0 inside is no file the system can open.
+    if (!whole_name) return -1;
     FILE* stream;
     if (strcasecmp(name_text, "con") == 0) {
         ensure_console();
@@ -75,8 +79,14 @@ void close_file(Object fn) {
     // The console's text (a fatal report among it) goes to standard error
     // without a terminal; it keeps a descriptor of its own.
     if (entry.stream == stderr) platform::keep_console_error_output();
-    std::fclose(entry.stream);
+    // The last of the data goes out at the close; a write that fails there,
+    // or failed earlier unnoticed, has lost it.
+    bool writing = (entry.mode_bits & file_writing) != 0;
+    bool failed = writing && std::ferror(entry.stream);
+    errno = 0;
+    if (std::fclose(entry.stream) != 0 && writing) failed = true;
     entry = {nullptr, 0};
+    if (failed) output_lost(n, errno);
 }
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 // print.cpp - object printing.
 #include "runtime/io/print.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 
@@ -11,13 +12,18 @@
 
 namespace rt {
 
-PrintState print_state;
-
 namespace {
 
 constexpr int32_t number_buffer_size = 32;
 
 void write_piece(const char* text) { put_text(print_state.destination, text); }
+
+// Counts n more characters on the line. A start column near the top of the
+// 32-bit range must not wrap round: the count stops at the largest value,
+// which is past every margin, as the true count would be.
+void advance_column(int32_t n) {
+    print_state.column = print_state.column > INT32_MAX - n ? INT32_MAX : print_state.column + n;
+}
 
 // Writes a number's text and counts its width.
 void write_number(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -28,7 +34,7 @@ void write_number(const char* format, ...) {
     int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     write_piece(text);
-    print_state.column += n;
+    advance_column(n);
 }
 
 // Prints with the state given; the console collects whole lines meanwhile.
@@ -56,7 +62,10 @@ void print_with_limits(FILE* stream, Object x, int32_t lines, int32_t margin, in
 void check_print_line(int32_t n) {
     if (print_state.lines_left == 0) return;
     if (int64_t(print_state.column) + n > print_state.right_margin) {
-        if (--print_state.lines_left == 0) {
+        // A negative budget never comes down to 0: it is no limit, and is
+        // not counted down past the 32-bit range either.
+        if (print_state.lines_left > 0) --print_state.lines_left;
+        if (print_state.lines_left == 0) {
             write_piece("...");
             print_state.column = -1;
         } else {
@@ -78,7 +87,7 @@ void print_atom(Object x) {
     if (is_integer(x)) {
         write_number("%ld", long(x));
         if (print_state.char_forms && x >= 32 && x <= 127)
-            print_state.column += print_char_form(print_state.destination, x);
+            advance_column(print_char_form(print_state.destination, x));
         return;
     }
     write_number("%.10g", double_value(x));
@@ -96,13 +105,13 @@ bool open_brace() {
     check_print_line(1);
     if (print_state.column == -1) return false;
     write_piece("{");
-    print_state.column += 1;
+    advance_column(1);
     return true;
 }
 
 void close_brace() {
     write_piece("}");
-    print_state.column += 1;
+    advance_column(1);
 }
 
 // After an element of level: a comma and the line check unless it was the
@@ -111,7 +120,7 @@ void close_brace() {
     if (print_state.column == -1) return false;
     if (level.left > 0) {
         write_piece(",");
-        print_state.column += 1;
+        advance_column(1);
         check_print_line(6);
         if (print_state.column == -1) return false;
     }
@@ -146,16 +155,20 @@ void print_on(WalkStack<PrintLevel>& open, Object x) {
         // x is a sequence to open; the one around it, if any, waits on open.
         if (!open_brace()) return;
         PrintLevel level = {sequence_elements(x), sequence_length(x)};
+        // No element of an empty sequence can end the print: its "}"
+        // follows the "{" whatever the column.
+        bool empty = level.left == 0;
         for (;;) {
             x = print_elements(level, 0);
             if (x != NoValue) {
                 open.push(level);
                 break;
             }
-            if (print_state.column == -1) return;
+            if (print_state.column == -1 && !empty) return;
             close_brace();
             if (open.empty()) return;
             level = open.pop();
+            empty = false;
             if (!after_element(level)) return;
         }
     }
@@ -179,7 +192,7 @@ void print_nested(Object x, int32_t levels) {
     if (!open_brace()) return;
     PrintLevel level = {sequence_elements(x), sequence_length(x)};
     print_elements(level, levels);
-    if (print_state.column == -1) return;
+    if (print_state.column == -1 && sequence_length(x) > 0) return;
     close_brace();
 }
 

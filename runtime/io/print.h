@@ -7,19 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/io/io_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
 
-// The print state, set afresh by each entry before it prints.
-struct PrintState {
-    int32_t lines_left;    // lines that may still be begun; at 0 nothing more is written
-    int32_t right_margin;  // a line breaks where the next few characters would pass this column
-    int32_t column;        // characters on the current line; -1 once "..." ended the print
-    FILE* destination;     // where put_text sends the pieces
-    bool char_forms;       // integers 32..127 are followed by their character, as 65'A'
-};
-extern PrintState print_state;
+// The print state, print_state, set afresh by each entry before it prints,
+// is in io_state (io_state.h).
 
 // Prints x to file number fn (the file-number errors come first). With
 // screen_lines, lines break at screen_columns - 8 and a line feed follows;

@@ -14,7 +14,7 @@
 #include "runtime/io/printf_fields.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -43,7 +43,7 @@ void* text_block(uint64_t size) {
 }
 
 // Formats one conversion with directive and writes it. room is the size
-// that the value and directive call for: up to the size of message_buffer
+// that the value and directive call for: up to the size of text_scratch
 // the text goes there, beyond it into a block of that size. A field width
 // can ask for more than room; the text is then measured and formatted again
 // into a block that holds all of it.
@@ -59,8 +59,8 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
         return;
     }
     va_copy(again, args);
-    char* out = message_buffer;
-    uint32_t size = message_buffer_size;
+    char* out = text_scratch;
+    uint32_t size = text_scratch_size;
     if (room > size) {
         size = room;
         out = static_cast<char*>(text_block(size));
@@ -71,7 +71,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
         // here: no text can be made for it, so the piece is empty.
         out[0] = '\0';
     } else if (uint32_t(needed) >= size) {
-        if (out != message_buffer) storage_free(out);
+        if (out != text_scratch) storage_free(out);
         size = uint32_t(needed) + 1;
         out = static_cast<char*>(text_block(size));
         std::vsnprintf(out, size, directive, again);
@@ -79,7 +79,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
     va_end(again);
     va_end(args);
     put_text(destination, out);
-    if (out != message_buffer) storage_free(out);
+    if (out != text_scratch) storage_free(out);
 }
 
 // Turns the directive of an integer conversion, whose flag and width
@@ -144,11 +144,6 @@ void put_whole_number_with_precision(FILE* destination, char* directive, int32_t
     if (text != digits) storage_free(text);
 }
 
-[[noreturn]] void directive_error(const char* message, const char* directive) {
-    std::snprintf(message_buffer, sizeof message_buffer, message, directive);
-    fatal_error(message_buffer);
-}
-
 // Formats the conversion whose "%" is format element `percent` with value,
 // and writes it. directive has room for the longest directive of this format.
 // Returns the position of the conversion character.
@@ -161,7 +156,7 @@ int32_t format_conversion(FILE* destination, char* directive, const Object* form
     for (;;) {
         if (++i > last) {
             directive[k] = '\0';
-            directive_error("format specifier is incomplete (%s)", directive);
+            fatal_error_format("format specifier is incomplete (%s)", directive);
         }
         c = text_byte(format[i]);
         if (!directive_character(c)) break;
@@ -191,12 +186,12 @@ int32_t format_conversion(FILE* destination, char* directive, const Object* form
     if (!integral && c != 'e' && c != 'f' && c != 'g') {
         directive[k++] = c;
         directive[k] = '\0';
-        directive_error("Unknown printf format (%s)", directive);
+        fatal_error_format("Unknown printf format (%s)", directive);
     }
     if (is_sequence(value)) {
         directive[k++] = c;
         directive[k] = '\0';
-        directive_error("sequence given to a number format in printf() (%s)", directive);
+        fatal_error_format("sequence given to a number format in printf() (%s)", directive);
     }
 
     if (!integral) {

@@ -1,15 +1,13 @@
 // put_text.cpp - routing output text, and the text accumulator.
 #include "runtime/io/put_text.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/console/console.h"
+#include "runtime/io/file_table.h"
 
 namespace rt {
-
-char* text_accumulator = nullptr;
-int32_t accumulated_length = 0;
-int32_t accumulated_spare = 0;
 
 namespace {
 
@@ -48,11 +46,11 @@ void put_text(FILE* destination, const char* text) {
         ensure_console();
         if (stdout_is_console || destination == stderr) {
             console_write(text);
-        } else {
-            std::fputs(text, destination);
+        } else if (std::fputs(text, destination) == EOF) {
+            write_failed(destination, errno);
         }
-    } else {
-        std::fputs(text, destination);
+    } else if (std::fputs(text, destination) == EOF) {
+        write_failed(destination, errno);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/io/io_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
@@ -25,12 +26,8 @@ inline FILE* const accumulator_stream = reinterpret_cast<FILE*>(intptr_t(-1));
 //   any other stream    written to that stream.
 void put_text(FILE* destination, const char* text);
 
-// The text accumulator: characters collected, kept zero-terminated, in a
-// block from storage_alloc that always has `accumulated_spare` free places
-// before it must grow. Null while nothing is being collected.
-extern char* text_accumulator;
-extern int32_t accumulated_length;
-extern int32_t accumulated_spare;
+// The text accumulator, text_accumulator with accumulated_length and
+// accumulated_spare, is in io_state (io_state.h).
 
 // A new sequence of the collected characters (empty when nothing was
 // collected); the accumulator is freed and emptied.

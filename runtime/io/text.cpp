@@ -1,6 +1,8 @@
 // text.cpp - sequence_to_text.
 #include "runtime/io/text.h"
 
+#include <cstring>
+
 namespace rt {
 
 int32_t sequence_to_text(char* buffer, Object x) {
@@ -17,6 +19,11 @@ int32_t sequence_to_text(char* buffer, Object x) {
 void elements_to_text(char* buffer, const Object* elements, int32_t count) {
     for (int32_t i = 0; i < count; ++i) buffer[i] = text_byte(elements[i]);
     buffer[count] = '\0';
+}
+
+bool name_to_text(char* buffer, Object x) {
+    int32_t length = sequence_to_text(buffer, x);
+    return std::strlen(buffer) == size_t(length);
 }
 
 }  // namespace rt

@@ -22,4 +22,13 @@ int32_t sequence_to_text(char* buffer, Object x);
 // The same for count elements from elements on (a piece of a sequence).
 void elements_to_text(char* buffer, const Object* elements, int32_t count);
 
+// sequence_to_text for a name or command that goes to the platform (a file,
+// a program, a directory, a library, a routine, an environment variable),
+// true when the text is whole. A character 0 inside (a 0, 256, ...) would
+// end the text there, and the platform would act on a shorter name than
+// the program checked: "a.txt" 0 ".exe" opening a.txt. A caller refuses
+// such a name with the result of one that cannot be opened, started or
+// found, never hands on the shorter text.
+bool name_to_text(char* buffer, Object x);
+
 }  // namespace rt

@@ -1,13 +1,14 @@
-// write_to_file.cpp - write_to_file. Sequences go out through message_buffer
+// write_to_file.cpp - write_to_file. Sequences go out through text_scratch
 // in pieces of at most 1039 characters, one call each.
 #include "runtime/io/write_to_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "runtime/io/file_table.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -20,20 +21,20 @@ void write_to_file(Object fn, Object x) {
             char text[2] = {c, '\0'};
             put_text(stream, text);
         } else {
-            std::putc(c, stream);
+            if (std::putc(c, stream) == EOF) write_failed(stream, errno);
         }
         return;
     }
-    constexpr int32_t piece = message_buffer_size - 1;
+    constexpr int32_t piece = text_scratch_size - 1;
     const Object* elements = sequence_elements(x);
     int32_t left = sequence_length(x);
     while (left > 0) {
-        int32_t n = left < message_buffer_size ? left : piece;
-        elements_to_text(message_buffer, elements, n);
+        int32_t n = left < text_scratch_size ? left : piece;
+        elements_to_text(text_scratch, elements, n);
         if (standard) {
-            put_text(stream, message_buffer);
+            put_text(stream, text_scratch);
         } else {
-            std::fwrite(message_buffer, 1, size_t(n), stream);
+            if (std::fwrite(text_scratch, 1, size_t(n), stream) != size_t(n)) write_failed(stream, errno);
         }
         elements += n;
         left -= n;

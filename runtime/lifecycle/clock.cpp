@@ -5,8 +5,6 @@
 
 namespace rt {
 
-int32_t clock_rate = 1000;
-
 double elapsed_seconds() { return double(platform::tick_count()) / double(clock_rate); }
 
 }  // namespace rt

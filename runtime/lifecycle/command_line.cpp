@@ -7,14 +7,11 @@
 
 #include "platform/process.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
-
-int32_t argument_count = 0;
-char** argument_vector = nullptr;
 
 namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -98,7 +95,7 @@ Object command_line_sequence() {
 
 int32_t find_routine(int32_t limit, int32_t scope, Object name) {
     if (!is_sequence(name) || sequence_length(name) >= message_buffer_size) return -1;
-    sequence_to_text(message_buffer, name);
+    if (!name_to_text(message_buffer, name)) return -1;  // no routine's name holds a character 0
     // The end entry stops the walk even when limit lies beyond its position.
     for (int32_t i = 0; routine_table[i].position != routine_table_end && routine_table[i].position <= limit; ++i) {
         const RoutineEntry& entry = routine_table[i];

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/system_entry.h"
+#include "runtime/lifecycle/lifecycle_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
@@ -33,10 +34,9 @@ char** command_line_arguments(int argc, char** argv, int32_t& count);
 // command_line_arguments of the arguments on Linux. count is as for both.
 char** program_arguments(const platform::CommandLine& command_line, int32_t& count);
 
-// The arguments kept for the program: the executable's path in entries 0
-// and 1, then the arguments. The texts are not copied.
-extern int32_t argument_count;
-extern char** argument_vector;
+// The arguments kept for the program, argument_count and argument_vector
+// (lifecycle_state.h): the executable's path in entries 0 and 1, then the
+// arguments. The texts are not copied.
 void store_arguments(int32_t argc, char** argv);
 
 // A new sequence of argument_count strings, one per kept argument.

@@ -4,13 +4,18 @@
 
 #include "platform/process.h"
 #include "runtime/console/console.h"
+#include "runtime/io/file_table.h"
 
 namespace rt {
 
-bool program_ending = false;
-
 void exit_program(int32_t code) {
+    // Nothing is closed, but what open files still hold in their buffers
+    // must reach them: a write that fails now is a fatal error, which comes
+    // back here with program_ending set (fatal_error sets it) and does not
+    // look again.
+    bool check_files = !program_ending;
     program_ending = true;
+    if (check_files) flush_open_files();
     if (code != 0) {
         // The console window would close with the process: let the user read
         // it first. Without a keyboard the read returns at once.

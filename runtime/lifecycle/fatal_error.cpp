@@ -1,7 +1,8 @@
 // fatal_error.cpp - reporting a fatal run-time error on the console and in
-// the error file, and the argument checks that end in one.
+// the error file.
 #include "runtime/lifecycle/fatal_error.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "runtime/console/console.h"
@@ -14,6 +15,9 @@ namespace rt {
 char message_buffer[message_buffer_size];
 
 void fatal_error(const char* message) {
+    // The program is ending: exit_program's flush of the open files then
+    // reports no second error over this one.
+    program_ending = true;
     // The run time's standard error is always the console; the frame's line
     // feeds also draw any line that held output left pending.
     console_write("\nFatal run-time error:\n");
@@ -32,18 +36,12 @@ void fatal_error(const char* message) {
     exit_program(1);
 }
 
-int32_t integer_argument(Object x) {
-    if (is_integer(x)) return x;
-    if (is_double(x)) return truncate_to_int32(double_value(x));
-    fatal_error("an integer was expected, not a sequence");
-}
-
-int32_t named_integer_argument(const char* name, Object x) {
-    if (is_sequence(x)) {
-        std::snprintf(message_buffer, sizeof message_buffer, "%s: an integer was expected, not a sequence", name);
-        fatal_error(message_buffer);
-    }
-    return integer_argument(x);
+void fatal_error_format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message_buffer, sizeof message_buffer, format, args);
+    va_end(args);
+    fatal_error(message_buffer);
 }
 
 void not_supported(const char* feature) {

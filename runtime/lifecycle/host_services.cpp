@@ -9,7 +9,7 @@
 #include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/command_line.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -75,11 +75,14 @@ void system(Object command, Object mode) {
     if (!is_sequence(command)) fatal_error("first argument of system() must be a sequence");
     bool wait = waits_for_key(mode, "second argument of system() must be an atom");
     if (!fits_message_buffer(command)) fatal_error("system() command is too long");
-    sequence_to_text(message_buffer, command);
-    before_child();
-    // Running the command through the shell is what this service is for.
-    (void)::system(message_buffer);
-    after_child();
+    // Running the command through the shell is what this service is for;
+    // a command with a character 0 inside cannot be handed on whole, and is
+    // not run at all, as a command that cannot be started.
+    if (name_to_text(message_buffer, command)) {
+        before_child();
+        (void)::system(message_buffer);
+        after_child();
+    }
     if (wait) read_key(true);
 }
 
@@ -87,12 +90,15 @@ Object system_exec(Object command, Object mode) {
     if (!is_sequence(command)) fatal_error("first argument of system_exec() must be a sequence");
     bool wait = waits_for_key(mode, "second argument of system_exec() must be an atom");
     if (!fits_message_buffer(command)) return -1;
-    sequence_to_text(message_buffer, command);
-    int32_t count = 0;
-    char** words = split_command_line(message_buffer, count);
-    // No word, no program: nothing is started.
-    int32_t status = count > 0 ? run_program(words) : -1;
-    storage_heap->release(words);
+    // A character 0 inside would cut the command short: it cannot be started.
+    int32_t status = -1;
+    if (name_to_text(message_buffer, command)) {
+        int32_t count = 0;
+        char** words = split_command_line(message_buffer, count);
+        // No word, no program: nothing is started.
+        if (count > 0) status = run_program(words);
+        storage_heap->release(words);
+    }
     if (wait) read_key(true);
     return status >= MIN_INTEGER && status <= MAX_INTEGER ? Object(status) : new_double(double(status));
 }
@@ -102,8 +108,8 @@ Object getenv(Object name) {
     uint32_t length = uint32_t(sequence_length(name));
     char* text = message_buffer;
     if (length + 1 > uint32_t(message_buffer_size)) text = static_cast<char*>(storage_alloc(length + 1));
-    sequence_to_text(text, name);
-    const char* value = std::getenv(text);
+    // A name with a character 0 inside names no variable.
+    const char* value = name_to_text(text, name) ? std::getenv(text) : nullptr;
     if (text != message_buffer) storage_free(text);
     return value == nullptr ? Object(-1) : new_string(value);
 }

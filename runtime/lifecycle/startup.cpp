@@ -8,13 +8,12 @@
 #include "runtime/lifecycle/clock.h"
 #include "runtime/native/native_calls.h"
 #include "runtime/operators/random.h"
+#include "runtime/sequences/slices.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
 
-RoutineEntry* routine_table = nullptr;
-void* module_instance = nullptr;
-char* error_file_name = nullptr;
+LifecycleState lifecycle_state;
 
 namespace {
 // A plain heap block, not storage: the crash-file service gives it back to
@@ -28,11 +27,14 @@ void set_default_error_file_name() {
 }  // namespace
 
 void runtime_startup(RoutineEntry* table, int32_t rate) {
-    routine_table = table;
-    clock_rate = rate;
+    // The lifecycle's own record afresh, with what the program hands over:
+    // the table and the rate, and the module instance that the entry stored
+    // before it called start-up.
+    lifecycle_state = {.routine_table = table, .clock_rate = rate, .module_instance = module_instance};
     console_setup();
     storage_setup();
-    seed_random_from_clock();
+    random_setup();
+    slices_setup();
     setup_file_table();
     set_default_error_file_name();
     // Last, so that everything native calls and call-backs rely on exists:

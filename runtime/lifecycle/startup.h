@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/lifecycle/lifecycle_state.h"
+
 namespace rt {
 
 // One translated routine that the run time may look up by name (for
@@ -19,22 +21,30 @@ struct RoutineEntry {
 static_assert(sizeof(RoutineEntry) == 20, "a routine entry is five 32-bit fields");
 constexpr int32_t routine_table_end = 999999999;
 
-extern RoutineEntry* routine_table;
-
-// The module instance handle of the program's entry, for the instance service.
-extern void* module_instance;
-
-// Name of the file that fatal_error writes: a block of the heap beneath
-// storage (storage_heap) holding "ex.err" unless the crash-file service
-// replaced it. Before start-up has made it, fatal_error writes under
-// default_error_file_name.
-extern char* error_file_name;
+// routine_table, module_instance and error_file_name are in
+// lifecycle_state (lifecycle_state.h). Before start-up has made the error
+// file's name, fatal_error writes under default_error_file_name.
 constexpr const char* default_error_file_name = "ex.err";
 
-// Sets up the run time in its fixed order before the program runs:
-// the routine table and clock rate, the console state, storage and value
-// holders, the random generator's seed, the file table, the error-file
-// name, and last what native calls and call-backs need.
+// Sets up the run time in its fixed order before the program runs. Each
+// subsystem's step makes its state record afresh, as a new process has it,
+// so a test or the fuzz harness that starts the run time again gets a fresh
+// one; only the heap beneath storage (storage_heap) and module_instance,
+// which the entry stores before, are kept. In order: lifecycle_state with
+// the routine table and clock rate; console_setup (console_state, no
+// console made); storage_setup (values_state, the value holders);
+// random_setup (operators_state, the clock seed); slices_setup
+// (sequences_state); setup_file_table (io_state, files 0, 1 and 2); the
+// error file's name; and last prepare_native_call (native_state, what
+// native calls and call-backs need).
+//
+// The program's main calls it first, with the table of the routines that
+// native code may call back (call-backs index it; a program without any
+// passes a table of the end entry alone) and the clock rate 1000. Nothing
+// of the run time works before it: no Object can be made, so a global
+// variable cannot be initialised with one (that is the fatal error "an
+// Object was made before runtime_startup: ..."); such variables start as 0
+// and get their values after it, as a literal table does.
 void runtime_startup(RoutineEntry* table, int32_t rate);
 
 }  // namespace rt

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "runtime/lifecycle/lifecycle_state.h"
+
 namespace rt {
 
-// The last text given to trace_line, or null. The text must stay valid for
-// the rest of the run.
-extern const char* last_traced_line;
-
-// Tracing writes the ring file only while this is on; it starts off.
-extern bool trace_enabled;
+// In lifecycle_state (lifecycle_state.h): last_traced_line, the last text
+// given to trace_line or null (the text must stay valid for the rest of the
+// run), and trace_enabled: tracing writes the ring file only while it is
+// on; it starts off.
 
 // Every line of the ring file, text or marker, is 79 bytes: the text cut
 // or padded with blanks to 77, then a carriage return and a line feed.

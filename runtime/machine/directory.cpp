@@ -2,17 +2,19 @@
 #include "runtime/machine/directory.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <ctime>
 
 #include <unistd.h>
 
+#include "platform/build_switches.h"
 #include "platform/directory_search.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/file_offsets.h"
-#include "runtime/machine/service_arguments.h"
 #include "runtime/sequences/building.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -20,17 +22,16 @@ namespace rt {
 namespace {
 
 // The letters of the attribute bits, in the order in which they are given.
+// The second build never gives the last one, "v".
 struct AttributeLetter {
     uint32_t bit;
     char letter;
 };
 constexpr AttributeLetter attribute_letters[] = {
     {platform::file_read_only, 'r'}, {platform::file_hidden, 'h'},  {platform::file_system, 's'},
-    {platform::file_directory, 'd'}, {platform::file_archive, 'a'},
-#ifndef THRUMBLE_SECOND_BUILD
-    {platform::file_volume_label, 'v'},
-#endif
+    {platform::file_directory, 'd'}, {platform::file_archive, 'a'}, {platform::file_volume_label, 'v'},
 };
+constexpr size_t letters_given = std::size(attribute_letters) - (build::second_build ? 1 : 0);
 
 // The longest name that dir takes, and its text buffer: the name, the
 // "\*.*" that listing a directory adds, and the terminating zero.
@@ -48,20 +49,20 @@ struct EntryTime {
 };
 
 EntryTime entry_time(const platform::FoundFile& found) {
-#ifdef THRUMBLE_SECOND_BUILD
-    tm local;
-    if (localtime_r(&found.last_write, &local) == nullptr) {
-        std::memset(&local, 0, sizeof local);
-        local.tm_year = 80;
-        local.tm_mday = 1;
+    if constexpr (build::second_build) {
+        tm local;
+        if (localtime_r(&found.last_write, &local) == nullptr) {
+            std::memset(&local, 0, sizeof local);
+            local.tm_year = 80;
+            local.tm_mday = 1;
+        }
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
     }
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-#else
-    // Through the packed DOS words, which hold seconds in units of two.
+    // Through the packed DOS words of the platform, which hold seconds in
+    // units of two.
     uint32_t date = found.dos_date, clock = found.dos_time;
     return {int32_t(1980 + (date >> 9)), int32_t((date >> 5) & 15), int32_t(date & 31),
             int32_t(clock >> 11),        int32_t((clock >> 5) & 63), int32_t((clock & 31) * 2)};
-#endif
 }
 
 // One entry of dir's result: a new sequence of 9.
@@ -70,8 +71,8 @@ Object directory_entry(const platform::FoundFile& found) {
     Object* e = entry->elements;
     e[0] = new_string(found.name);
     Object letters = sequence_object(new_sequence(0));
-    for (const AttributeLetter& a : attribute_letters)
-        if (found.attributes & a.bit) append_element(&letters, letters, a.letter);
+    for (size_t i = 0; i < letters_given; ++i)
+        if (found.attributes & attribute_letters[i].bit) append_element(&letters, letters, attribute_letters[i].letter);
     e[1] = letters;
     e[2] = offset_to_atom(found.size);
     EntryTime t = entry_time(found);
@@ -90,7 +91,10 @@ Object dir(Object argument) {
     Object name = service_sequence("dir", argument);
     if (sequence_length(name) > longest_dir_name) fatal_error("name for dir() is too long");
     char text[dir_text_size];
-    int32_t i = sequence_to_text(text, name) - 1;
+    // A name with a character 0 inside matches nothing: the search would
+    // see only the text before it.
+    if (!name_to_text(text, name)) return -1;
+    int32_t i = sequence_length(name) - 1;
     while (i > 0 && is_trailing(text[i])) --i;
     text[i + 1] = '\0';
 
@@ -116,11 +120,8 @@ Object dir(Object argument) {
 }
 
 Object current_directory(Object) {
-#ifdef THRUMBLE_SECOND_BUILD
-    char* name = getcwd(nullptr, 0);
-#else
-    char* name = getcwd(nullptr, 255);
-#endif
+    // The second build has no limit; 0 lets getcwd take the room it needs.
+    char* name = getcwd(nullptr, build::second_build ? 0 : 255);
     if (name == nullptr) fatal_error("current directory not available");
     Object result = new_string(name);
     std::free(name);
@@ -130,8 +131,8 @@ Object current_directory(Object) {
 Object change_directory(Object argument) {
     Object name = service_sequence("change_directory", argument);
     char* block = static_cast<char*>(heap_or_fatal(uint32_t(sequence_length(name)) + 1));
-    sequence_to_text(block, name);
-    bool changed = chdir(block) == 0;
+    // A name with a character 0 inside is no directory: it would be cut short.
+    bool changed = name_to_text(block, name) && chdir(block) == 0;
     storage_heap->release(block);
     return changed ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // dispatch.cpp - machine_func: from a service code to its row.
-#include <cstdio>
+#include "runtime/machine/machine.h"
 
 #include "runtime/lifecycle/fatal_error.h"
-#include "runtime/machine/machine.h"
+#include "runtime/values/arguments.h"
 
 namespace rt {
 
@@ -13,8 +13,7 @@ Object machine_func(Object code, Object argument) {
         if (row.run != nullptr) return row.run(argument);
         if (row.unsupported != nullptr) not_supported(row.unsupported);
     }
-    std::snprintf(message_buffer, sizeof message_buffer, "machine(%d,...) not supported", int(n));
-    fatal_error(message_buffer);
+    fatal_error_format("machine(%d,...) not supported", int(n));
 }
 
 }  // namespace rt

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/machine/machine.h"
+#include "runtime/values/arguments.h"
 
 namespace rt {
 

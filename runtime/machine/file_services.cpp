@@ -1,13 +1,15 @@
 // file_services.cpp - seek, where, flush and byte-range locks.
 #include "runtime/machine/file_services.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "platform/build_switches.h"
 #include "platform/file_locks.h"
 #include "runtime/io/file_table.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/file_offsets.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 
 static_assert(sizeof(off_t) == 8, "file offsets are 64-bit: build with _FILE_OFFSET_BITS=64");
 
@@ -32,6 +34,9 @@ Object seek(Object argument) {
     } else {
         moved = fseeko(stream, off_t(position), SEEK_SET);
     }
+    // A move writes the pending output first; when that fails the data is
+    // lost, which is no mere "could not move".
+    if (moved != 0 && (file_table[n].mode_bits & file_writing) && std::ferror(stream)) output_lost(n, errno);
     return moved == 0 ? 0 : -1;
 }
 
@@ -44,7 +49,7 @@ Object where(Object argument) {
 }
 
 Object flush_file(Object argument) {
-    std::fflush(output_stream(argument));
+    flush_or_fatal(output_stream(argument));
     return 1;
 }
 
@@ -75,7 +80,7 @@ ByteRange byte_range(Object range, const char* message) {
 
 // The range's length in 32 bits: {0, 4294967295} wraps to 0, which the
 // platform takes as up to the end of the file however far it grows.
-[[maybe_unused]] uint32_t range_length(ByteRange range) { return range.last - range.first + 1; }
+uint32_t range_length(ByteRange range) { return range.last - range.first + 1; }
 
 }  // namespace
 
@@ -84,24 +89,19 @@ Object lock_file(Object argument) {
     FILE* stream = stream_for(e[0], file_reading | file_writing);
     ByteRange range = byte_range(e[2], "3rd argument to lock_file must be a sequence of length 0 or 2");
     if (range.first > range.last) return 0;
-#ifdef THRUMBLE_SECOND_BUILD
-    (void)stream;
-    return 1;
-#else
+    // The second build checks the arguments and locks nothing.
+    if constexpr (build::second_build) return 1;
     return platform::lock_byte_range(stream, range.first, range_length(range)) ? 1 : 0;
-#endif
 }
 
 Object unlock_file(Object argument) {
     const Object* e = service_elements("unlock_file", argument, 2);
     FILE* stream = stream_for(e[0], file_reading | file_writing);
     ByteRange range = byte_range(e[1], "2nd argument to unlock_file must be a sequence of length 0 or 2");
-#ifdef THRUMBLE_SECOND_BUILD
-    (void)stream;
-    (void)range;
-#else
-    if (range.first <= range.last) platform::unlock_byte_range(stream, range.first, range_length(range));
-#endif
+    // The second build checks the arguments and releases nothing.
+    if constexpr (!build::second_build) {
+        if (range.first <= range.last) platform::unlock_byte_range(stream, range.first, range_length(range));
+    }
     return 1;
 }
 

@@ -1,31 +1,25 @@
 // machine.h - machine_func, the one entry through which a translated program
-// reaches the machine services, and the rule by which a 32-bit machine word
-// comes back as an atom.
+// reaches the machine services, and the table of their rows.
 //
-// A service code selects one row of machine_services; the row's service
-// takes the one argument Object (a sequence when it needs several values)
-// and returns one Object. Each subsystem declares its own services in its
+// A service code (service_codes.h names every one) selects one row of
+// machine_services; the row's service takes the one argument Object (a
+// sequence when it needs several values) and returns one Object. Each subsystem declares its own services in its
 // own header; service_table.cpp gathers them into the table.
 #pragma once
 
 #include <cstdint>
 
+#include "runtime/machine/service_codes.h"
 #include "runtime/values/object.h"
 
 namespace rt {
 
 // Runs service code with argument. Borrows both; the result is a new
-// reference. An integer code runs its row; a double code is truncated
+// reference (ownership rule 5). An integer code runs its row; a double code is truncated
 // toward zero first (16.9 runs 16); a sequence code is the fatal error "an
 // integer was expected, not a sequence". Codes outside 1..64, and 39 to 41,
 // end with "machine(%d,...) not supported".
 Object machine_func(Object code, Object argument);
-
-// A 32-bit unsigned word as an atom: up to 1073741823 the integer itself,
-// above it a new double of the unsigned value (never a negative number).
-inline Object unsigned_to_atom(uint32_t word) {
-    return word <= uint32_t(MAX_INTEGER) ? Object(word) : new_double(double(word));
-}
 
 // One machine service: borrows its argument and returns a new reference.
 using MachineService = Object (*)(Object argument);

@@ -12,9 +12,8 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/lifecycle/fatal_error.h"
-#include "runtime/machine/machine.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {

@@ -22,71 +22,71 @@ constexpr ServiceRow no_such_code = {nullptr, nullptr};
 }  // namespace
 
 constexpr ServiceRow machine_services[last_service_code + 1] = {
-    no_such_code,                         // 0
-    serve(no_operation),                  // 1
-    unsupported("draw_line()"),           // 2  drawing a line
-    unsupported("palette()"),             // 3  setting a palette entry
-    unsupported("pixel()"),               // 4  setting pixels
-    serve(select_screen_mode),            // 5
-    serve(set_cursor_shape),              // 6
-    serve(set_line_wrap),                 // 7
-    serve(scroll_lines),                  // 8
-    serve(set_text_colour),               // 9
-    serve(set_background_colour),         // 10
-    unsupported("draw_line()"),           // 11 drawing lines, the second code
-    serve(set_text_rows),                 // 12
-    serve(get_screen_config),             // 13
-    serve(query_without_result),          // 14
-    serve(no_operation),                  // 15
-    serve(allocate_raw_memory),           // 16
-    serve(free_raw_memory),               // 17
-    unsupported("ellipse()"),             // 18 drawing an ellipse
-    serve(seek),                          // 19
-    serve(where),                         // 20
-    unsupported("get_pixel()"),           // 21 reading a pixel
-    serve(dir),                           // 22
-    serve(current_directory),             // 23
-    serve(no_operation),                  // 24
-    serve(get_cursor_position),           // 25
-    serve(wait_for_key),                  // 26
-    unsupported("all_palette()"),         // 27 setting the whole palette
-    unsupported("get_display_page()"),    // 28
-    unsupported("set_display_page()"),    // 29
-    serve(constant_zero),                 // 30
-    serve(set_active_page),               // 31
-    unsupported("allocate_low()"),        // 32 allocating low memory
-    unsupported("free_low()"),            // 33 freeing low memory
-    unsupported("dos_interrupt()"),       // 34 calling a DOS interrupt
-    serve(set_random_seed),               // 35
-    unsupported("use_vesa()"),            // 36 using VESA graphics
-    serve(take_text),                     // 37
-    serve(no_operation),                  // 38
-    no_such_code,                         // 39
-    no_such_code,                         // 40
-    no_such_code,                         // 41
-    serve(take_integer),                  // 42
-    serve(constant_zero),                 // 43
-    serve(mem_copy),                      // 44
-    serve(mem_set),                       // 45
-    serve(atom_to_float64),               // 46
-    serve(float64_to_atom),               // 47
-    serve(atom_to_float32),               // 48
-    serve(float32_to_atom),               // 49
-    serve(open_dll),                      // 50
-    serve(define_c_routine),              // 51 define_c_proc/func
-    serve(make_callback),                 // 52 call-back entry
-    serve(platform_code),                 // 53
-    serve(free_the_console),              // 54
-    serve(instance_handle),               // 55
-    serve(find_variable),                 // 56 a variable of a library
-    serve(set_error_file_name),           // 57
-    serve(read_screen_position),          // 58
-    serve(put_screen_char),               // 59
-    serve(flush_file),                    // 60
-    serve(lock_file),                     // 61
-    serve(unlock_file),                   // 62
-    serve(change_directory),              // 63
-    serve(sleep_seconds),                 // 64
+    no_such_code,                        // 0  no service
+    serve(no_operation),                 // 1  no operation
+    unsupported("draw_line()"),          // 2  drawing a line
+    unsupported("palette()"),            // 3  setting a palette entry
+    unsupported("pixel()"),              // 4  setting pixels
+    serve(select_screen_mode),           // 5  selecting the screen mode
+    serve(set_cursor_shape),             // 6  the cursor shape
+    serve(set_line_wrap),                // 7  line wrap on or off
+    serve(scroll_lines),                 // 8  scrolling a range of lines
+    serve(set_text_colour),              // 9  the text colour
+    serve(set_background_colour),        // 10 the background colour
+    unsupported("draw_line()"),          // 11 drawing lines, the second code
+    serve(set_text_rows),                // 12 the number of text rows
+    serve(get_screen_config),            // 13 the video configuration
+    serve(query_without_result),         // 14 a query without a result here
+    serve(no_operation),                 // 15 no operation
+    serve(allocate_raw_memory),          // 16 allocating raw memory
+    serve(free_raw_memory),              // 17 freeing raw memory
+    unsupported("ellipse()"),            // 18 drawing an ellipse
+    serve(seek),                         // 19 seek
+    serve(where),                        // 20 where
+    unsupported("get_pixel()"),          // 21 reading a pixel
+    serve(dir),                          // 22 dir
+    serve(current_directory),            // 23 the current directory
+    serve(no_operation),                 // 24 no operation
+    serve(get_cursor_position),          // 25 the cursor position
+    serve(wait_for_key),                 // 26 waiting for a key
+    unsupported("all_palette()"),        // 27 setting the whole palette
+    unsupported("get_display_page()"),   // 28 reading the display page
+    unsupported("set_display_page()"),   // 29 setting the display page
+    serve(constant_zero),                // 30 a constant 0
+    serve(set_active_page),              // 31 setting the active page
+    unsupported("allocate_low()"),       // 32 allocating low memory
+    unsupported("free_low()"),           // 33 freeing low memory
+    unsupported("dos_interrupt()"),      // 34 calling a DOS interrupt
+    serve(set_random_seed),              // 35 set_random_seed
+    unsupported("use_vesa()"),           // 36 using VESA graphics
+    serve(take_text),                    // 37 taking a text
+    serve(no_operation),                 // 38 no operation
+    no_such_code,                        // 39 no service
+    no_such_code,                        // 40 no service
+    no_such_code,                        // 41 no service
+    serve(take_integer),                 // 42 taking an integer
+    serve(constant_zero),                // 43 a constant 0
+    serve(mem_copy),                     // 44 mem_copy
+    serve(mem_set),                      // 45 mem_set
+    serve(atom_to_float64),              // 46 an atom to the 8 bytes of a 64-bit float
+    serve(float64_to_atom),              // 47 the 8 bytes of a 64-bit float to an atom
+    serve(atom_to_float32),              // 48 an atom to the 4 bytes of a 32-bit float
+    serve(float32_to_atom),              // 49 the 4 bytes of a 32-bit float to an atom
+    serve(open_dll),                     // 50 open_dll
+    serve(define_c_routine),             // 51 define_c_proc/func
+    serve(make_callback),                // 52 making a call-back entry
+    serve(platform_code),                // 53 the platform
+    serve(free_the_console),             // 54 freeing the console
+    serve(instance_handle),              // 55 the module instance
+    serve(find_variable),                // 56 finding a variable of a library
+    serve(set_error_file_name),          // 57 setting the error file name
+    serve(read_screen_position),         // 58 reading a screen position
+    serve(put_screen_char),              // 59 put_screen_char
+    serve(flush_file),                   // 60 flushing a file
+    serve(lock_file),                    // 61 lock_file
+    serve(unlock_file),                  // 62 unlock_file
+    serve(change_directory),             // 63 changing the current directory
+    serve(sleep_seconds),                // 64 sleeping
 };
 
 }  // namespace rt

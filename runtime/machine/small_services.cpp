@@ -5,13 +5,14 @@
 
 #include <unistd.h>
 
+#include "platform/build_switches.h"
 #include "platform/process.h"
 #include "runtime/console/console.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/machine/machine.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -51,7 +52,10 @@ Object set_error_file_name(Object argument) {
     // The new block is made before the old one goes, so that running out of
     // memory here still reports under the old name.
     char* block = static_cast<char*>(heap_or_fatal(uint32_t(sequence_length(name)) + 1));
-    sequence_to_text(block, name);
+    // A name with a character 0 inside names no file that can be made: it
+    // becomes the empty name, which no open accepts, so a later report goes
+    // to the console alone, as for any error file that cannot be written.
+    if (!name_to_text(block, name)) block[0] = '\0';
     storage_heap->release(error_file_name);
     error_file_name = block;
     return 1;
@@ -60,13 +64,13 @@ Object set_error_file_name(Object argument) {
 Object sleep_seconds(Object argument) {
     int32_t seconds = integer_argument(argument);
     if (seconds <= 0) return 1;
-#ifdef THRUMBLE_SECOND_BUILD
-    // The second build hands the count to the C library's own sleep routine.
-    ::sleep(unsigned(seconds));
-#else
-    // The platform sleep of count x 1000 milliseconds.
-    platform::sleep_milliseconds(uint64_t(seconds) * 1000);
-#endif
+    if constexpr (build::second_build) {
+        // The second build hands the count to the C library's own sleep routine.
+        ::sleep(unsigned(seconds));
+    } else {
+        // The platform sleep of count x 1000 milliseconds.
+        platform::sleep_milliseconds(uint64_t(seconds) * 1000);
+    }
     return 1;
 }
 

@@ -1,22 +1,23 @@
 // callbacks.cpp - making call-back entries, and callback_dispatch.
 #include "runtime/native/callbacks.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/assertion.h"
 #include "platform/code_memory.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/lifecycle/exit.h"
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/machine/machine.h"
 #include "runtime/native/float_control.h"
+#include "runtime/native/native_state.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/holders.h"
 
 namespace rt {
 
-CallbackDispatch dispatch_pointer = callback_dispatch;
+const CallbackDispatch dispatch_pointer = callback_dispatch;
 
 namespace {
 
@@ -52,7 +53,7 @@ uint32_t write_callback_entry(uint8_t* code, int32_t routine, int32_t count) {
     put({0xFF, 0x15});
     put_word(uint32_t(uintptr_t(&dispatch_pointer)));
     put({0x89, 0xEC, 0x5D});
-    if (platform::callbacks_pop_their_arguments && count > 0) {
+    if (build::callbacks_pop_their_arguments && count > 0) {
         uint16_t bytes = uint16_t(4 * count);
         put({0xC2, uint8_t(bytes), uint8_t(bytes >> 8)});
     } else {
@@ -81,7 +82,7 @@ using Routine7 = Object (*)(Object, Object, Object, Object, Object, Object, Obje
 using Routine8 = Object (*)(Object, Object, Object, Object, Object, Object, Object, Object);
 
 // Runs the routine at address with its count arguments a; the routine owns
-// them and returns a new reference.
+// them and returns a new reference (ownership rule 4).
 Object run_routine(void* address, int32_t count, const Object* a) {
     switch (count) {
         case 0: return reinterpret_cast<Routine0>(address)();
@@ -96,21 +97,11 @@ Object run_routine(void* address, int32_t count, const Object* a) {
     }
 }
 
-// Puts value into holder, giving up what an earlier call-back left there.
-void replace_held(ValueHolder* holder, Object value) {
-    Object old = holder->value;
-    holder->value = value;
-    release_object(old);
-}
-
 }  // namespace
 
 Object make_callback(Object argument) {
     int32_t routine = integer_argument(argument);
-    if (!is_routine_index(routine)) {
-        std::snprintf(message_buffer, sizeof message_buffer, "call_back: bad routine number (%d)", int(routine));
-        fatal_error(message_buffer);
-    }
+    if (!is_routine_index(routine)) fatal_error_format("call_back: bad routine number (%d)", int(routine));
     int32_t count = routine_table[routine].arg_count;
     if (count < 0 || count > callback_argument_limit) fatal_error("routine has too many parameters for call-back");
     uint8_t code[callback_entry_limit];
@@ -122,6 +113,7 @@ Object make_callback(Object argument) {
 uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                            uint32_t a6, uint32_t a7, uint32_t a8) {
     if (program_ending) return 0;
+    RT_ASSERT(is_routine_index(routine), "a call-back entry for a routine the routine table does not have");
     FloatControl native = read_float_control();
     bool switched = !same_float_control(native, default_float_control);
     if (switched) write_float_control(default_float_control);
@@ -130,13 +122,16 @@ uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a
     int32_t count = entry.arg_count;
     const uint32_t words[callback_argument_limit] = {a1, a2, a3, a4, a5, a6, a7, a8};
     Object arguments[callback_argument_limit];
+    // Each holder takes the place of what an earlier call-back left there
+    // and keeps its argument; the routine owns a reference of its own
+    // (ownership rules 3 and 4).
     for (int32_t k = 0; k < count; ++k) {
-        replace_held(callback_argument_holders[k], unsigned_to_atom(words[k]));
+        assign(callback_argument_holders[k]->value, unsigned_to_atom(words[k]));
         arguments[k] = callback_argument_holders[k]->value;
         add_reference(arguments[k]);
     }
     Object result = run_routine(entry.address, count, arguments);
-    replace_held(callback_argument_holders[callback_argument_limit], result);
+    assign(callback_argument_holders[callback_result_holder]->value, result);
     uint32_t word = uint32_t(named_integer_argument("call-back", result));
 
     if (switched) write_float_control(native);

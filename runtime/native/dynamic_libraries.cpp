@@ -4,16 +4,11 @@
 
 #include "platform/libraries.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
-#include "runtime/machine/machine.h"
-#include "runtime/machine/service_arguments.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
-
-CRoutine* c_routine_table = nullptr;
-int32_t c_routine_count = 0;
-int32_t c_routine_capacity = 0;
 
 namespace {
 
@@ -28,7 +23,8 @@ void* look_up(Object handle, Object name, const char* not_a_sequence, const char
     void* library = reinterpret_cast<void*>(uintptr_t(uint32_t(named_integer_argument("define_c_proc/func", handle))));
     if (!is_sequence(name)) fatal_error(not_a_sequence);
     if (!fits_message_buffer(name)) fatal_error(too_long);
-    sequence_to_text(message_buffer, name);
+    // A name with a character 0 inside names nothing in any library.
+    if (!name_to_text(message_buffer, name)) return nullptr;
     return platform::find_symbol(library, message_buffer);
 }
 
@@ -45,7 +41,8 @@ void grow_routine_table() {
 Object open_dll(Object argument) {
     Object name = service_sequence("open_dll", argument);
     if (!fits_message_buffer(name)) fatal_error("name for open_dll() is too long");
-    sequence_to_text(message_buffer, name);
+    // A name with a character 0 inside is no library that can be loaded.
+    if (!name_to_text(message_buffer, name)) return 0;
     return unsigned_to_atom(uint32_t(uintptr_t(platform::load_library(message_buffer))));
 }
 
@@ -59,6 +56,7 @@ Object define_c_routine(Object argument) {
     if (!is_sequence(argument_types)) fatal_error("argument size list must be a sequence");
     Object result_type = element[3];
     if (is_sequence(result_type)) fatal_error("return type must be an atom");
+    // The table keeps its own references (ownership rule 2).
     add_reference(name);
     add_reference(argument_types);
     add_reference(result_type);

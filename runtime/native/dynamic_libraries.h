@@ -10,23 +10,34 @@
 
 #include <cstdint>
 
+#include "runtime/native/native_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
 
-// Type codes: a kind in bits 24 to 27 (1 signed integer, 2 unsigned
-// integer, 3 floating point) and a size in bytes in the low byte. As an
-// argument every code is one 32-bit word except c_double, which is two; as
-// a result each is read as its comment says, with any other code whose low
-// byte is 4 a signed 32-bit word and every other code the integer 0.
-constexpr int32_t c_none = 0;                 // no result: a procedure
-constexpr int32_t c_signed_char = 0x01000001;    // low 8 bits, sign-extended
-constexpr int32_t c_unsigned_char = 0x02000001;  // low 8 bits
-constexpr int32_t c_signed_short = 0x01000002;   // low 16 bits, sign-extended
-constexpr int32_t c_unsigned_short = 0x02000002; // low 16 bits
-constexpr int32_t c_signed_int = 0x01000004;     // the 32-bit word, signed
-constexpr int32_t c_unsigned_int = 0x02000004;   // the 32-bit word, unsigned (any kind 2, size 4)
-constexpr int32_t c_double = 0x03000008;         // a 64-bit double; results from x87 st(0)
+// Type codes: a kind in bits 24 to 27 and a size in bytes in the low byte.
+// As an argument every code is one 32-bit word except c_double, which is
+// two; as a result each is read as its comment says, with any other code of
+// size 4 a signed 32-bit word and every other code the integer 0.
+constexpr int32_t signed_kind = 1;    // a signed integer
+constexpr int32_t unsigned_kind = 2;  // an unsigned integer
+constexpr int32_t floating_kind = 3;  // a floating-point number
+
+constexpr int32_t type_code(int32_t kind, int32_t size) { return (kind << 24) | size; }
+constexpr int32_t type_kind(int32_t code) { return (code >> 24) & 0xF; }
+constexpr int32_t type_size(int32_t code) { return code & 0xFF; }
+
+constexpr int32_t c_none = 0;                                      // no result: a procedure
+constexpr int32_t c_signed_char = type_code(signed_kind, 1);       // 0x01000001: low 8 bits, sign-extended
+constexpr int32_t c_unsigned_char = type_code(unsigned_kind, 1);   // 0x02000001: low 8 bits
+constexpr int32_t c_signed_short = type_code(signed_kind, 2);      // 0x01000002: low 16 bits, sign-extended
+constexpr int32_t c_unsigned_short = type_code(unsigned_kind, 2);  // 0x02000002: low 16 bits
+constexpr int32_t c_signed_int = type_code(signed_kind, 4);        // 0x01000004: the 32-bit word, signed
+constexpr int32_t c_unsigned_int = type_code(unsigned_kind, 4);    // 0x02000004: the word, unsigned (any kind 2, size 4)
+constexpr int32_t c_double = type_code(floating_kind, 8);          // 0x03000008: a double; results from x87 st(0)
+constexpr int32_t c_pointer = c_unsigned_int;                      // an address (or a size_t): a 32-bit unsigned word
+static_assert(c_signed_char == 0x01000001 && c_unsigned_int == 0x02000004 && c_double == 0x03000008,
+              "the codes that programs pass");
 
 // One declared native routine. Entries never change once made, and the
 // table holds its own references, so later changes to the program's
@@ -39,11 +50,10 @@ struct CRoutine {
 };
 static_assert(sizeof(CRoutine) == 16, "a declared routine is four 32-bit fields");
 
-// The declared routines; a routine number is the index of its entry. The
-// table grows by c_routine_table_step entries and is never shrunk or freed.
-extern CRoutine* c_routine_table;
-extern int32_t c_routine_count;     // entries in use
-extern int32_t c_routine_capacity;  // entries allocated
+// The declared routines, c_routine_table with c_routine_count entries in
+// use of c_routine_capacity, are in native_state (native_state.h); a routine
+// number is the index of its entry. The table grows by c_routine_table_step
+// entries and is never shrunk or freed.
 constexpr int32_t c_routine_table_step = 20;
 
 // Service 50: loads the library named by argument (a sequence of fewer than

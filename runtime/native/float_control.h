@@ -3,7 +3,9 @@
 // and rounding of x87 arithmetic, which the C library's math routines use
 // on i386) and MXCSR (rounding of the SSE2 arithmetic of all doubles here).
 // The exact integer and double paths of the operators assume the state
-// that the process started with.
+// that the process started with. call_c_routine and the call-back entries
+// keep it so on their own; a program needs these only when it calls native
+// code by another way.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +39,8 @@ inline bool same_float_control(const FloatControl& a, const FloatControl& b) {
     return a.x87_control == b.x87_control && ((a.mxcsr ^ b.mxcsr) & ~0x3Fu) == 0;
 }
 
-// The state as the program started, recorded by prepare_native_call
-// (native_calls.h); call-backs run translated code under it.
-extern FloatControl default_float_control;
+// The state as the program started, default_float_control, recorded by
+// prepare_native_call (native_calls.h), is in native_state
+// (native_state.h); call-backs run translated code under it.
 
 }  // namespace rt

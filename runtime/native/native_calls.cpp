@@ -1,41 +1,32 @@
-// native_calls.cpp - call_c_routine: its checks, the argument words, the
-// call itself (a small routine in assembly below) and the conversion of
-// the result.
+// native_calls.cpp - call_c_routine in its three steps: the checks of the
+// call against the routine's declaration, the argument words marshalled
+// from the atoms, and the call itself (a small routine in assembly below)
+// with the conversion of its result.
 #include "runtime/native/native_calls.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
-#include "runtime/machine/machine.h"
 #include "runtime/native/dynamic_libraries.h"
 #include "runtime/native/float_control.h"
+#include "runtime/native/native_state.h"
+#include "runtime/values/arguments.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
 
-// What a process on Linux starts with: x87 at 64-bit precision, rounding
-// to nearest and every exception masked in both units. Start-up reads the
-// real state over it; the value only matters to code that runs call-backs
-// without start-up, such as a test.
-FloatControl default_float_control = {0x1F80, 0x037F, 0};
+NativeState native_state;
 
-void prepare_native_call() { default_float_control = read_float_control(); }
-
-}  // namespace rt
-
-#if !THRUMBLE_NATIVE_CALLS
-
-namespace rt {
-
-Object call_c_routine(bool, Object, Object) { not_supported("c_proc/c_func"); }
+void prepare_native_call() {
+    native_state = {};
+    default_float_control = read_float_control();
+}
 
 }  // namespace rt
-
-#else
 
 namespace {
 
@@ -57,9 +48,22 @@ static_assert(offsetof(NativeResult, floating) == 8, "the assembly below stores 
 // does no harm. The x87 environment (control word, status, and the register
 // stack's tags, so that a value a routine wrongly left there is dropped) and
 // MXCSR are saved before the call and put back after it.
+//
+// fnstenv masks every x87 exception once it has stored the environment, so
+// the fldcw after it loads the control word just saved: the routine starts
+// with the masks, precision and rounding that the program has, not with
+// every exception masked.
 extern "C" void thrumble_native_invoke(const void* address, const uint32_t* words, uint32_t count,
                                        NativeResult* result, int32_t pop_double);
 
+// The routine is written for the i386 System V convention and the ELF
+// objects of Linux; the Windows builds have none yet (build_switches.h),
+// and there call_c_routine ends before it would be called.
+#ifndef __ELF__
+extern "C" void thrumble_native_invoke(const void*, const uint32_t*, uint32_t, NativeResult*, int32_t) {
+    rt::not_supported("c_proc/c_func");
+}
+#else
 // Frame: ebp-4..-12 the saved ebx, esi, edi; ebp-48 the 28-byte x87
 // environment (its control word first); ebp-20 MXCSR.
 __asm__(R"(
@@ -105,6 +109,7 @@ thrumble_native_invoke:
     .size thrumble_native_invoke, .-thrumble_native_invoke
     .popsection
 )");
+#endif
 
 namespace rt {
 
@@ -113,13 +118,11 @@ namespace {
 // A type code as the table holds it: an integer as it is, a double truncated.
 int32_t code_of(Object type) { return is_integer(type) ? type : truncate_to_int32(double_value(type)); }
 
-bool is_unsigned_word(int32_t code) { return (code & 0xFF) == 4 && ((code >> 24) & 0xF) == 2; }
-
 // The atom for what the routine returned under result type code.
 Object result_atom(int32_t code, const NativeResult& r) {
     if (code == c_double) return new_double(r.floating);
-    if ((code & 0xFF) == 4) {
-        if (is_unsigned_word(code)) return unsigned_to_atom(r.word);
+    if (type_size(code) == 4) {
+        if (type_kind(code) == unsigned_kind) return unsigned_to_atom(r.word);
         int32_t value = int32_t(r.word);
         return value >= MIN_INTEGER && value <= MAX_INTEGER ? value : new_double(double(value));
     }
@@ -132,20 +135,18 @@ Object result_atom(int32_t code, const NativeResult& r) {
     }
 }
 
-[[noreturn]] void bad_routine_number(int32_t n) {
-    std::snprintf(message_buffer, sizeof message_buffer, "c_proc/c_func: bad routine number (%d)", int(n));
-    fatal_error(message_buffer);
-}
+// A call that passed its checks: the routine and its result type code.
+struct CheckedCall {
+    const CRoutine* routine;
+    int32_t result_code;
+};
 
-// Argument areas of up to this many words live on the stack of
-// call_c_routine; longer ones in storage.
-constexpr int32_t local_area_words = 32;
-
-}  // namespace
-
-Object call_c_routine(bool returns_value, Object routine_number, Object arguments) {
+// Step 1, the checks, each a fatal error, in their order: the routine
+// number, the argument list a sequence, a function or a procedure as
+// declared, the number of arguments.
+CheckedCall check_call(bool returns_value, Object routine_number, Object arguments) {
     int32_t n = named_integer_argument("c_proc/c_func", routine_number);
-    if (uint32_t(n) >= uint32_t(c_routine_count)) bad_routine_number(n);
+    if (uint32_t(n) >= uint32_t(c_routine_count)) fatal_error_format("c_proc/c_func: bad routine number (%d)", int(n));
     if (!is_sequence(arguments)) fatal_error("c_proc/c_func: argument list must be a sequence");
     const CRoutine& routine = c_routine_table[n];
     int32_t result_code = code_of(routine.result_type);
@@ -156,29 +157,40 @@ Object call_c_routine(bool returns_value, Object routine_number, Object argument
     } else {
         name[0] = '\0';
     }
-    if (returns_value && result_code == c_none) {
-        std::snprintf(message_buffer, sizeof message_buffer, "%s does not return a value", name);
-        fatal_error(message_buffer);
-    }
-    if (!returns_value && result_code != c_none) {
-        std::snprintf(message_buffer, sizeof message_buffer, "%s returns a value", name);
-        fatal_error(message_buffer);
-    }
+    if (returns_value && result_code == c_none) fatal_error_format("%s does not return a value", name);
+    if (!returns_value && result_code != c_none) fatal_error_format("%s returns a value", name);
     int32_t declared = sequence_length(routine.argument_types);
     int32_t given = sequence_length(arguments);
     if (given != declared) {
-        std::snprintf(message_buffer, sizeof message_buffer, "C routine %s() needs %d argument%s, not %d", name,
-                      int(declared), declared == 1 ? "" : "s", int(given));
-        fatal_error(message_buffer);
+        fatal_error_format("C routine %s() needs %d argument%s, not %d", name, int(declared),
+                           declared == 1 ? "" : "s", int(given));
     }
+    return {&routine, result_code};
+}
 
-    // The words are laid out from the last argument down, so that the first
-    // ends lowest; a double takes two words in its own byte order.
+// Argument areas of up to this many words live on the stack of
+// call_c_routine; longer ones in storage.
+constexpr int32_t local_area_words = 32;
+
+// The argument words of one call, the first argument's lowest.
+struct ArgumentWords {
+    uint32_t local[local_area_words];  // the area of a short list
+    uint32_t* area;                    // local, or a storage block for a long list
+    uint32_t* first;                   // the first argument's word
+    uint32_t count;                    // words from first to the area's end
+};
+
+// Step 2: each atom of arguments in the machine form of its declared type.
+// The words are laid out from the last argument down, so that the first
+// ends lowest and, when several are wrong, the last wrong one is reported;
+// a double takes two words in its own byte order. Leaves a storage area to
+// release_argument_words.
+void marshal_arguments(const CRoutine& routine, Object arguments, ArgumentWords& words) {
+    int32_t given = sequence_length(arguments);
     if (uint32_t(given) > largest_storage_request / 8) storage_out_of_memory();
-    uint32_t local_area[local_area_words];
-    uint32_t* area = given * 2 <= local_area_words ? local_area
-                                                   : static_cast<uint32_t*>(storage_alloc(uint32_t(given) * 8));
-    uint32_t* first = area + given * 2;
+    words.area = given * 2 <= local_area_words ? words.local : static_cast<uint32_t*>(storage_alloc(uint32_t(given) * 8));
+    uint32_t* end = words.area + given * 2;
+    uint32_t* first = end;
     const Object* type = sequence_elements(routine.argument_types);
     const Object* value = sequence_elements(arguments);
     for (int32_t k = given - 1; k >= 0; --k) {
@@ -193,14 +205,31 @@ Object call_c_routine(bool returns_value, Object routine_number, Object argument
             *--first = uint32_t(is_integer(x) ? x : truncate_to_int32(double_value(x)));
         }
     }
+    words.first = first;
+    words.count = uint32_t(end - first);
+}
 
+void release_argument_words(ArgumentWords& words) {
+    if (words.area != words.local) storage_free(words.area);
+}
+
+// Step 3: the call, and its result as an atom.
+Object call_routine(const CheckedCall& call, const ArgumentWords& words) {
     NativeResult result = {0, 0, 0.0};
-    thrumble_native_invoke(routine.address, first, uint32_t(area + given * 2 - first), &result,
-                           result_code == c_double);
-    if (area != local_area) storage_free(area);
-    return result_atom(result_code, result);
+    thrumble_native_invoke(call.routine->address, words.first, words.count, &result, call.result_code == c_double);
+    return result_atom(call.result_code, result);
+}
+
+}  // namespace
+
+Object call_c_routine(bool returns_value, Object routine_number, Object arguments) {
+    if constexpr (!build::native_calls) not_supported("c_proc/c_func");
+    CheckedCall call = check_call(returns_value, routine_number, arguments);
+    ArgumentWords words;
+    marshal_arguments(*call.routine, arguments, words);
+    Object result = call_routine(call, words);
+    release_argument_words(words);
+    return result;
 }
 
 }  // namespace rt
-
-#endif

@@ -2,6 +2,7 @@
 // declared (dynamic_libraries.h), and the start-up step that prepares it.
 #pragma once
 
+#include "runtime/native/native_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
@@ -31,10 +32,11 @@ namespace rt {
 // program with "c_proc/c_func is not supported in Quenby for WIN32".
 Object call_c_routine(bool returns_value, Object routine_number, Object arguments);
 
-// Start-up's last step: records the floating-point control state that the
-// program starts with (float_control.h), under which call-backs from
-// native code run translated routines. Native calls build their argument
-// area afresh at each call, so no code is rewritten here.
+// Start-up's last step: native_state afresh (no routine declared), and the
+// floating-point control state that the program starts with recorded
+// (float_control.h), under which call-backs from native code run
+// translated routines. Native calls build their argument area afresh at
+// each call, so no code is rewritten here.
 void prepare_native_call();
 
 }  // namespace rt

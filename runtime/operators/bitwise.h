@@ -90,6 +90,27 @@ enum class PatternOp { bit_and, bit_or, bit_xor };
     return _mm_cvtsd_f64(_mm_cvtepi32_pd(combine_patterns(a, b, PatternOp::bit_xor)));
 #endif
 }
+// The pattern of a whole number a in 0 .. 2^32 - 1, for a caller that knows
+// a is one (a remainder by 2^32, floored): no range check and no truncation
+// is needed, since a + 2^52 is exact and holds a's bits in its low word (its
+// exponent puts the units in the last bit). The word stays in an SSE
+// register; the upper one holds 2^52's exponent.
+[[gnu::always_inline]] inline __m128i whole_number_pattern(double a) {
+    return _mm_castpd_si128(_mm_set_sd(a + 4503599627370496.0));
+}
+
+// bit_xor_patterns_value for two such whole numbers: the low words combined
+// (the upper ones cancel) and read as a signed 32-bit number, in the SSE
+// registers throughout.
+[[gnu::always_inline]] inline double whole_numbers_xor_value(double a, double b) {
+    return _mm_cvtsd_f64(_mm_cvtepi32_pd(_mm_xor_si128(whole_number_pattern(a), whole_number_pattern(b))));
+}
+
+// bit_and_patterns(a, mask) for such a whole number a and an integer mask.
+[[gnu::always_inline]] inline int32_t whole_number_and(double a, int32_t mask) {
+    return _mm_cvtsi128_si32(whole_number_pattern(a)) & mask;
+}
+
 [[gnu::always_inline]] inline int32_t bit_not_pattern(double a) {
     check_bitwise_range(a, a);
     return int32_t(~double_to_bits32(a));

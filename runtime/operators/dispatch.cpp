@@ -32,11 +32,11 @@ enum class Shape : int32_t {
 // the result slots they fill.
 struct BinaryLevel {
     Shape shape;
-    const Object* x;  // next left element, for pairwise
-    const Object* y;  // next right element, or the sequence's next element against the atom
-    Object atom;      // the atom operand, for atom_left and atom_right
-    Object* out;      // result slot of the next position
-    int32_t left;     // positions still to fill
+    const Object* x;   // next left element, for pairwise
+    const Object* y;   // next right element, or the sequence's next element against the atom
+    Object atom;       // the atom operand, for atom_left and atom_right
+    Object* out;       // result slot of the next position
+    int32_t unfilled;  // positions still to fill
 };
 
 Object walk_binary(op_code op, Object a, Object b, int32_t levels);
@@ -48,12 +48,13 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels);
     return levels > 0 ? walk_binary(op, x, y, levels - 1) : NoValue;
 }
 
-// Fills the results of the atom a against n elements of a sequence. A
-// sequence element goes to binary_inner; where that gives NoValue the fill
-// stops. Returns the positions left, that element's included (0 when all
-// are done).
+// Fills the results of the atom a against n elements of a sequence, a
+// being the left operand when atom_on_left is set and the right one
+// otherwise. A sequence element goes to binary_inner; where that gives
+// NoValue the fill stops. Returns the positions still unfilled, that
+// element's included (0 when all are done).
 [[gnu::always_inline]] inline int32_t fill_with_atom(op_code op, Object a, const Object* in, Object* out, int32_t n,
-                                                     bool a_left, int32_t levels) {
+                                                     bool atom_on_left, int32_t levels) {
     integer_handler on_integers = op_handlers[op].on_integers;
     int32_t i = 0;
     if (is_integer(a)) {
@@ -61,10 +62,10 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels);
             Object e = in[i];
             Object r;
             if (is_integer(e)) {
-                r = a_left ? on_integers(a, e) : on_integers(e, a);
+                r = atom_on_left ? on_integers(a, e) : on_integers(e, a);
             } else if (is_atom(e)) {
-                r = a_left ? atom_binary_op(op, a, e) : atom_binary_op(op, e, a);
-            } else if ((r = a_left ? binary_inner(op, a, e, levels) : binary_inner(op, e, a, levels)) == NoValue) {
+                r = atom_on_left ? atom_binary_op(op, a, e) : atom_binary_op(op, e, a);
+            } else if ((r = atom_on_left ? binary_inner(op, a, e, levels) : binary_inner(op, e, a, levels)) == NoValue) {
                 break;
             }
             out[i] = r;
@@ -74,8 +75,8 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels);
             Object e = in[i];
             Object r;
             if (is_atom(e)) {
-                r = a_left ? atom_binary_op(op, a, e) : atom_binary_op(op, e, a);
-            } else if ((r = a_left ? binary_inner(op, a, e, levels) : binary_inner(op, e, a, levels)) == NoValue) {
+                r = atom_on_left ? atom_binary_op(op, a, e) : atom_binary_op(op, e, a);
+            } else if ((r = atom_on_left ? binary_inner(op, a, e, levels) : binary_inner(op, e, a, levels)) == NoValue) {
                 break;
             }
             out[i] = r;
@@ -106,8 +107,8 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels);
 }
 
 [[gnu::always_inline]] inline int32_t fill_binary_level(op_code op, const BinaryLevel& level, int32_t levels) {
-    if (level.shape == Shape::pairwise) return fill_pairs(op, level.x, level.y, level.out, level.left, levels);
-    return fill_with_atom(op, level.atom, level.y, level.out, level.left, level.shape == Shape::atom_left, levels);
+    if (level.shape == Shape::pairwise) return fill_pairs(op, level.x, level.y, level.out, level.unfilled, levels);
+    return fill_with_atom(op, level.atom, level.y, level.out, level.unfilled, level.shape == Shape::atom_left, levels);
 }
 
 // The level that computes a op b (not two atoms), with its result block
@@ -132,11 +133,11 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels);
     return level;
 }
 
-// After a fill stopped with `left` positions left: the operands x and y of
+// After a fill stopped with `unfilled` positions left: the operands x and y of
 // the position it stopped at, and that position's result slot; level moves
 // on past it.
-[[gnu::always_inline]] inline Object* take_inner_pair(BinaryLevel& level, int32_t left, Object& x, Object& y) {
-    int32_t at = level.left - left;
+[[gnu::always_inline]] inline Object* take_inner_pair(BinaryLevel& level, int32_t unfilled, Object& x, Object& y) {
+    int32_t at = level.unfilled - unfilled;
     x = level.shape == Shape::pairwise ? level.x[at] : level.atom;
     y = level.y[at];
     if (level.shape == Shape::atom_right) std::swap(x, y);
@@ -144,7 +145,7 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels);
     if (level.shape == Shape::pairwise) level.x += at + 1;
     level.y += at + 1;
     level.out = slot + 1;
-    level.left = left - 1;
+    level.unfilled = unfilled - 1;
     return slot;
 }
 
@@ -154,14 +155,14 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels);
     WalkStack<BinaryLevel> open;
     BinaryLevel level = open_binary_level(a, b, &result);
     for (;;) {
-        int32_t left = fill_binary_level(op, level, 0);
-        if (left == 0) {
+        int32_t unfilled = fill_binary_level(op, level, 0);
+        if (unfilled == 0) {
             if (open.empty()) break;
             level = open.pop();
             continue;
         }
         Object x, y;
-        Object* slot = take_inner_pair(level, left, x, y);
+        Object* slot = take_inner_pair(level, unfilled, x, y);
         open.push(level);
         level = open_binary_level(x, y, slot);
     }
@@ -182,7 +183,7 @@ Object walk_binary(op_code op, Object a, Object b, int32_t levels) {
 struct UnaryLevel {
     const Object* in;  // next operand element
     Object* out;       // result slot of the next position
-    int32_t left;      // positions still to fill
+    int32_t unfilled;  // positions still to fill
 };
 
 Object walk_unary(op_code op, Object a, int32_t levels);
@@ -221,11 +222,11 @@ Object walk_unary(op_code op, Object a, int32_t levels);
 }
 
 // As take_inner_pair, for a unary level.
-[[gnu::always_inline]] inline Object* take_inner_operand(UnaryLevel& level, int32_t left, Object& x) {
-    int32_t at = level.left - left;
+[[gnu::always_inline]] inline Object* take_inner_operand(UnaryLevel& level, int32_t unfilled, Object& x) {
+    int32_t at = level.unfilled - unfilled;
     x = level.in[at];
     Object* slot = level.out + at;
-    level = {level.in + at + 1, slot + 1, left - 1};
+    level = {level.in + at + 1, slot + 1, unfilled - 1};
     return slot;
 }
 
@@ -234,14 +235,14 @@ Object walk_unary(op_code op, Object a, int32_t levels);
     WalkStack<UnaryLevel> open;
     UnaryLevel level = open_unary_level(a, &result);
     for (;;) {
-        int32_t left = fill_unary(op, level.in, level.out, level.left, 0);
-        if (left == 0) {
+        int32_t unfilled = fill_unary(op, level.in, level.out, level.unfilled, 0);
+        if (unfilled == 0) {
             if (open.empty()) break;
             level = open.pop();
             continue;
         }
         Object x;
-        Object* slot = take_inner_operand(level, left, x);
+        Object* slot = take_inner_operand(level, unfilled, x);
         open.push(level);
         level = open_unary_level(x, slot);
     }
@@ -253,7 +254,7 @@ Object walk_unary(op_code op, Object a, int32_t levels) {
     if (levels == 0) return walk_unary_levels(op, a);
     Object result;
     UnaryLevel level = open_unary_level(a, &result);
-    fill_unary(op, level.in, level.out, level.left, levels);
+    fill_unary(op, level.in, level.out, level.unfilled, levels);
     return result;
 }
 

@@ -2,7 +2,7 @@
 // through the handler table, sequences element by element.
 //
 // Operands are borrowed and keep their counts; the result is a new
-// reference. An integer operand meeting a double is promoted exactly into a
+// reference (ownership rule 5). An integer operand meeting a double is promoted exactly into a
 // temporary here in the caller's frame, and results are never demoted: an
 // arithmetic handler that yields an integral double still returns a double.
 // The atom cases are inline so that a constant op code reaches its handler

@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include "platform/assertion.h"
+
 #include "runtime/operators/arithmetic.h"
 #include "runtime/operators/bitwise.h"
 #include "runtime/operators/math_functions.h"
@@ -21,9 +23,16 @@
 namespace rt {
 
 // Both members of every code that has no operator: ignores its arguments and
-// returns NoValue. Translated programs never pass such a code.
-inline Object unsupported_op(Object, Object) { return NoValue; }
-inline Object unsupported_op(const double*, const double*) { return NoValue; }
+// returns NoValue. Translated programs never pass such a code; the checking
+// builds stop where one is used.
+inline Object unsupported_op(Object, Object) {
+    RT_ASSERT(false, "an op code that has no operator");
+    return NoValue;
+}
+inline Object unsupported_op(const double*, const double*) {
+    RT_ASSERT(false, "an op code that has no operator");
+    return NoValue;
+}
 
 using OpHandlerTable = std::array<OpHandlers, op_code_count>;
 

@@ -1,9 +1,7 @@
 // math_errors.cpp - the kind words of the math error message.
 #include "runtime/operators/math_errors.h"
 
-#include <cstdio>
-
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -18,8 +16,7 @@ void report_math_error(const MathError* error) {
     case math_partial_loss: kind = "loss of significance"; break;
     default: kind = "internal"; break;
     }
-    std::snprintf(message_buffer, sizeof message_buffer, "math function %s error", kind);
-    fatal_error(message_buffer);
+    fatal_error_format("math function %s error", kind);
 }
 
 }  // namespace rt

@@ -1,9 +1,7 @@
 // operator_errors.cpp - the texts of the operators' fatal errors.
 #include "runtime/operators/operator_errors.h"
 
-#include <cstdio>
-
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -22,9 +20,7 @@ void square_root_error() { fatal_error("attempt to take square root of a negativ
 void log_error() { fatal_error("may only take log of a positive number"); }
 
 void sequence_length_error(int32_t left_length, int32_t right_length) {
-    std::snprintf(message_buffer, sizeof message_buffer, "sequence lengths are not the same (%ld != %ld)",
-                  long(left_length), long(right_length));
-    fatal_error(message_buffer);
+    fatal_error_format("sequence lengths are not the same (%ld != %ld)", long(left_length), long(right_length));
 }
 
 }  // namespace rt

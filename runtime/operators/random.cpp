@@ -3,13 +3,12 @@
 
 #include <ctime>
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
-int32_t random_state_1 = 0;
-int32_t random_state_2 = 0;
-int32_t random_seed_set = 0;
+OperatorsState operators_state;
 
 namespace {
 
@@ -35,6 +34,11 @@ void seed_random_from_clock() {
     random_state_2 = local.tm_yday * 100 + local.tm_min * 60 + local.tm_sec;
     if (random_state_1 == 0) random_state_1 = 1;
     if (random_state_2 == 0) random_state_2 = 1;
+}
+
+void random_setup() {
+    operators_state = {};
+    seed_random_from_clock();
 }
 
 Object set_random_seed(Object x) {

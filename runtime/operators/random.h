@@ -10,16 +10,12 @@
 #include <cstdint>
 
 #include "runtime/operators/op_codes.h"
+#include "runtime/operators/operators_state.h"
 
 namespace rt {
 
-// The two state words; both 0 until the generator is seeded.
-extern int32_t random_state_1;
-extern int32_t random_state_2;
-
-// 1 once the program has seeded the generator itself; never cleared. It
-// decides how a state word found 0 is refilled.
-extern int32_t random_seed_set;
+// The generator's state words and random_seed_set are in operators_state
+// (operators_state.h).
 
 // 32 random bits; advances both state words. A state word found 0 is
 // refilled first: with fixed values after an explicit seed, from the clock
@@ -29,6 +25,10 @@ uint32_t next_random();
 // Start-up's seed: the second state word from the local day of the year,
 // minute and second (not the hour); a state word left 0 becomes 1.
 void seed_random_from_clock();
+
+// Start-up's step for the operators: operators_state afresh (never seeded,
+// both words 0), then seed_random_from_clock.
+void random_setup();
 
 // Machine service 35: seeds both words from the integer conversion of x (an
 // integer, or a double truncated; a sequence is fatal). The same seed gives

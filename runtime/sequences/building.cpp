@@ -1,8 +1,8 @@
 // building.cpp - concatenation, appending, prepending and repetition.
 #include "runtime/sequences/building.h"
 
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/sequences/counted_copy.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
@@ -85,6 +85,20 @@ void prepend_element(Object* target, Object s, Object x) {
 }
 
 void concatenate(Object* target, Object a, Object b) {
+    // A sequence joined with an atom can mean only one thing: the atom as
+    // one more element, at the end or in front. The joins that translated
+    // code writes for these cases are done here for a caller that wrote
+    // concatenate (which would otherwise read an atom as a block).
+    if (is_sequence(a) != is_sequence(b)) {
+        if (is_sequence(a)) {
+            add_reference(b);
+            append_element(target, a, b);
+        } else {
+            add_reference(a);
+            prepend_element(target, b, a);
+        }
+        return;
+    }
     if (is_atom(a)) {
         SequenceBlock* pair = new_sequence(2);
         add_reference(a);

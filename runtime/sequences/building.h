@@ -9,11 +9,11 @@
 // sequence of length n, it gets room for n + n/4 + 4 elements, so runs of
 // appends or prepends reallocate only now and then.
 //
-// Operands are borrowed unless said otherwise: their counts do not change,
-// except that the variable's old value is released when it receives a new
-// block. Every double or sequence copied into a new block is counted once
-// more. The variable's encoded value changes when its block moves, so
-// callers re-read it after each call.
+// Operands are borrowed unless said otherwise (ownership rule 5): their
+// counts do not change, except that the variable's old value is released
+// when it receives a new block. Every double or sequence copied into a new
+// block is counted once more (rule 2). The variable's encoded value changes
+// when its block moves, so callers re-read it after each call.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +22,14 @@
 
 namespace rt {
 
-// *target = a joined with b. a and b are both atoms (giving {a, b}) or both
-// sequences; callers join a sequence and an atom with append_element or
-// prepend_element. Grows a in place when the variable holds a, nobody
-// shares a, and the missing room is less than an eighth of a's length;
-// otherwise makes one block of exactly the joined length.
+// *target = a joined with b (a & b). Two atoms give {a, b}; two sequences
+// their elements one after the other. A sequence and an atom give the
+// sequence with the atom as one more element: concatenate(&t, s, x) is
+// append_element(&t, s, x) and concatenate(&t, x, s) prepend_element(&t, s,
+// x), except that concatenate borrows x (the append and prepend take over a
+// reference). Two sequences grow a in place when the variable holds a,
+// nobody shares a, and the missing room is less than an eighth of a's
+// length; otherwise one block of exactly the joined length is made.
 void concatenate(Object* target, Object a, Object b);
 
 // *target = s with x added after its last element. Takes over one reference

@@ -1,7 +1,7 @@
 // character_codes.cpp - char_of_element.
 #include "runtime/sequences/character_codes.h"
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 

@@ -1,15 +1,14 @@
 // slices.cpp - check_slice, take_slice and assign_slice.
 #include "runtime/sequences/slices.h"
 
-#include <cstdio>
-
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/sequences/counted_copy.h"
+#include "runtime/values/fatal_error.h"
 
 namespace rt {
 
-Object* slice_target = nullptr;
-Object* assign_slice_target = nullptr;
+SequencesState sequences_state;
+
+void slices_setup() { sequences_state = {}; }
 
 namespace {
 
@@ -19,28 +18,18 @@ int32_t slice_index(Object index, const char* not_an_atom) {
     return truncate_to_int32(double_value(index));
 }
 
-[[noreturn]] void fatal_with_numbers(const char* format, int32_t first) {
-    std::snprintf(message_buffer, sizeof message_buffer, format, long(first));
-    fatal_error(message_buffer);
-}
-
-[[noreturn]] void fatal_with_numbers(const char* format, int32_t first, int32_t second) {
-    std::snprintf(message_buffer, sizeof message_buffer, format, long(first), long(second));
-    fatal_error(message_buffer);
-}
-
 }  // namespace
 
 void check_slice(Object s, int32_t lo, int32_t hi, int32_t len) {
     if (is_atom(s)) fatal_error("attempt to slice an atom");
-    if (lo < 1) fatal_with_numbers("slice lower index is less than 1 (%ld)", lo);
-    if (hi < 0) fatal_with_numbers("slice upper index is less than 0 (%ld)", hi);
-    if (len < 0) fatal_with_numbers("slice length is less than 0 (%ld)", len);
+    if (lo < 1) fatal_error_format("slice lower index is less than 1 (%ld)", long(lo));
+    if (hi < 0) fatal_error_format("slice upper index is less than 0 (%ld)", long(hi));
+    if (len < 0) fatal_error_format("slice length is less than 0 (%ld)", long(len));
     int32_t n = sequence_length(s);
     if (int64_t(lo) > int64_t(n) + 1 || (len > 0 && lo > n)) {
-        fatal_with_numbers("slice starts past end of sequence (%ld > %ld)", lo, n);
+        fatal_error_format("slice starts past end of sequence (%ld > %ld)", long(lo), long(n));
     }
-    if (hi > n) fatal_with_numbers("slice ends past end of sequence (%ld > %ld)", hi, n);
+    if (hi > n) fatal_error_format("slice ends past end of sequence (%ld > %ld)", long(hi), long(n));
 }
 
 void take_slice(Object s, Object lo_index, Object hi_index) {
@@ -93,7 +82,7 @@ void assign_slice(Object lo_index, Object hi_index, Object v) {
     }
     SequenceBlock* from = sequence_block(v);
     if (from->length != len) {
-        fatal_with_numbers("lengths do not match on assignment to slice (%ld != %ld)", len, from->length);
+        fatal_error_format("lengths do not match on assignment to slice (%ld != %ld)", long(len), long(from->length));
     }
     // Each new element is counted before the old one is released, which
     // keeps it alive when it is also the element being replaced (v may be

@@ -9,15 +9,18 @@
 
 #include <cstdint>
 
+#include "runtime/sequences/sequences_state.h"
 #include "runtime/values/object.h"
 
 namespace rt {
 
-// The variable that receives the next take_slice.
-extern Object* slice_target;
+// slice_target, the variable that receives the next take_slice, and
+// assign_slice_target, the sequence variable whose elements the next
+// assign_slice replaces, are in sequences_state (sequences_state.h).
 
-// The sequence variable whose elements the next assign_slice replaces.
-extern Object* assign_slice_target;
+// Start-up's step for the sequence operations: sequences_state afresh, no
+// destination set.
+void slices_setup();
 
 // Ends the program unless lo..hi is a slice of s; len is hi - lo + 1. The
 // tests run in this order, the first failure being fatal: s an atom, lo

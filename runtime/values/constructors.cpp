@@ -5,8 +5,6 @@
 
 namespace rt {
 
-BoxedDouble* double_free_list = nullptr;
-
 SequenceBlock* new_sequence(int32_t n) {
     // A count this large would wrap the size around 32 bits and get a tiny
     // block; no such block can exist in this process.
@@ -26,6 +24,16 @@ Object new_string(const char* text) {
     SequenceBlock* block = new_sequence(length);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     for (int32_t i = 0; i < length; ++i) block->elements[i] = bytes[i];
+    return sequence_object(block);
+}
+
+Object sequence_of(std::initializer_list<Object> elements) {
+    SequenceBlock* block = new_sequence(int32_t(elements.size()));
+    Object* slot = block->elements;
+    for (Object e : elements) {
+        add_reference(e);
+        *slot++ = e;
+    }
     return sequence_object(block);
 }
 

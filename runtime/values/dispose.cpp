@@ -44,6 +44,7 @@ void dispose_sequence(Object x) {
 }
 
 void dispose_object_shallow(Object x) {
+    RT_ASSERT(is_pointer(x) && count_of(x) == 0, "dispose_object_shallow of a record that is still referred to");
     if (x >= LOWEST_DOUBLE) {
         push_free_double(double_record(x));
     } else {

@@ -3,9 +3,6 @@
 
 namespace rt {
 
-ValueHolder* constant_holders[5];
-ValueHolder* callback_argument_holders[9];
-
 namespace {
 ValueHolder* new_holder(Object value, uint8_t mode) {
     ValueHolder* holder = static_cast<ValueHolder*>(holder_alloc());

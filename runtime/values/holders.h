@@ -19,13 +19,14 @@ static_assert(sizeof(ValueHolder) == 12, "holders are carved from the slab in 12
 constexpr uint8_t constant_holder_mode = 2;
 constexpr uint8_t callback_holder_mode = 3;
 
-// The integers -1, 0, 1 and 2, then the empty sequence. Nothing in this
-// program reads them; they are made so that start-up does the same work.
-extern ValueHolder* constant_holders[5];
-
-// Arguments 1 to 8 of a call-back from native code, and its result in the
-// ninth; each holds NoValue until a call-back stores into it.
-extern ValueHolder* callback_argument_holders[9];
+// The holders, kept in values_state (values_state.h):
+//   constant_holders           the integers -1, 0, 1 and 2, then the empty
+//                              sequence. Nothing in this program reads them;
+//                              they are made so that start-up does the same work.
+//   callback_argument_holders  arguments 1 to 8 of a call-back from native
+//                              code in entries 0 to 7, and its result in
+//                              entry callback_result_holder, the ninth; each
+//                              holds NoValue until a call-back stores into it.
 
 // Creates the holders above in that order, each from holder_alloc. Called
 // by storage_setup.

@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
+#include "platform/assertion.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -91,11 +93,15 @@ static_assert(offsetof(SequenceBlock, count) == 8, "the count is the third word 
 // Records start on 8-byte boundaries; telling the compiler lets it see that
 // decoding an Object it has just encoded gives the same record back, so a
 // value just stored into a new double is used from its register.
+// Decoding as the wrong kind reads a record that is not there: the checking
+// builds stop at it.
 inline uintptr_t record_address(Object x) { return uintptr_t(uint32_t(x) << 3); }
 inline BoxedDouble* double_record(Object x) {
+    RT_ASSERT(is_double(x), "decoding an Object as a double that is not one");
     return static_cast<BoxedDouble*>(__builtin_assume_aligned(reinterpret_cast<void*>(record_address(x)), 8));
 }
 inline SequenceBlock* sequence_block(Object x) {
+    RT_ASSERT(is_sequence(x), "decoding an Object as a sequence that is not one");
     return static_cast<SequenceBlock*>(__builtin_assume_aligned(reinterpret_cast<void*>(record_address(x)), 8));
 }
 inline double double_value(Object x) { return double_record(x)->value; }
@@ -110,11 +116,10 @@ inline int32_t sequence_length(Object s) { return sequence_block(s)->length; }
 inline Object* sequence_elements(Object s) { return sequence_block(s)->elements; }
 
 // ---------------------------------------------------------------------------
-// The double free list: BoxedDoubles whose count reached zero, last in first
-// out, each adding 1 to cache_weight. Recycles the doubles that arithmetic
-// makes and drops at a high rate without reaching the allocator.
-
-extern BoxedDouble* double_free_list;
+// The double free list (values_state.h): BoxedDoubles whose count reached
+// zero, last in first out, each adding 1 to cache_weight. Recycles the
+// doubles that arithmetic makes and drops at a high rate without reaching
+// the allocator.
 
 inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast<BoxedDouble**>(d); }
 
@@ -127,7 +132,36 @@ inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast
 }
 
 // ---------------------------------------------------------------------------
-// Constructors. Each returns one reference (count 1) to its caller.
+// The ownership rules. The run time and translated code both follow them,
+// and code that relies on one cites it by number ("ownership rule 4").
+//
+//   1. A constructor returns a record with count 1; that reference belongs
+//      to whoever called it.
+//   2. Storing an Object into a variable, a sequence slot or a holder, or
+//      returning it from a variable that stays alive, adds a reference
+//      (add_reference); the one exception is a value just made and handed
+//      over directly.
+//   3. An assignment computes the new value first, stores it, and only then
+//      releases the variable's old value (assign, below), so a new value
+//      computed from the variable itself is safe even when it is the same
+//      record.
+//   4. A translated routine owns its parameters: the caller adds a
+//      reference for each argument that it also keeps, and the routine
+//      releases every parameter and every local before it returns. Its
+//      result is a new reference that the caller takes over.
+//   5. The run time's operations (operators, printing, sequence operations,
+//      services) borrow their Object arguments and return new references,
+//      unless their header says otherwise.
+//   6. The old value of a variable known to hold only a double, or only a
+//      sequence whose elements are integers, may be given up with
+//      dispose_object_shallow when its count reaches 0; every other value
+//      with dispose_object. The two give the same result wherever the
+//      shallow form's precondition holds.
+//   7. The objects of the program's literal table keep their first
+//      reference for the whole run and are never freed.
+
+// ---------------------------------------------------------------------------
+// Constructors. Each returns one reference (count 1) to its caller (rule 1).
 
 // A new double (never an integer, even for an integral value).
 [[gnu::always_inline]] inline Object new_double(double value) {
@@ -155,8 +189,13 @@ SequenceBlock* new_sequence(int32_t n);
 // A new sequence of the bytes of a NUL-terminated text, each as 0..255.
 Object new_string(const char* text);
 
+// A new sequence of the given Objects in order, the value list {a, b, ...}
+// of translated code: each element is counted once more (rule 2), so the
+// caller keeps its own references.
+Object sequence_of(std::initializer_list<Object> elements);
+
 // A new block with the same elements as block (each pointer element counted
-// once more). Consumes one reference to block.
+// once more, rule 2). Consumes one reference to block, unlike rule 5.
 SequenceBlock* clone_sequence(SequenceBlock* block);
 
 // ---------------------------------------------------------------------------
@@ -171,6 +210,7 @@ void dispose_sequence(Object x);
 // Precondition: x is a pointer whose count is exactly 0. Frees x and
 // releases everything that it refers to.
 [[gnu::always_inline]] inline void dispose_object(Object x) {
+    RT_ASSERT(is_pointer(x) && count_of(x) == 0, "dispose_object of a record that is still referred to");
     if (x >= LOWEST_DOUBLE) {
         push_free_double(double_record(x));
     } else {
@@ -179,7 +219,7 @@ void dispose_sequence(Object x);
 }
 
 // Precondition: as dispose_object, and none of a sequence's elements is a
-// pointer. Frees x without visiting its elements.
+// pointer. Frees x without visiting its elements (rule 6).
 void dispose_object_shallow(Object x);
 
 [[gnu::always_inline]] inline void add_reference(Object x) {
@@ -188,6 +228,15 @@ void dispose_object_shallow(Object x);
 
 [[gnu::always_inline]] inline void release_object(Object x) {
     if (is_pointer(x) && --count_of(x) == 0) dispose_object(x);
+}
+
+// variable = value, by rule 3: value, a reference that the caller hands
+// over, is stored first and the variable's old value released after, so an
+// assignment computed from the variable itself is safe.
+[[gnu::always_inline]] inline void assign(Object& variable, Object value) {
+    Object old = variable;
+    variable = value;
+    release_object(old);
 }
 
 }  // namespace rt

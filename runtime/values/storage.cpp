@@ -3,15 +3,19 @@
 
 #include <cstring>
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 
 namespace rt {
 
-int32_t cache_weight = 0;
-SizeClass size_class_table[size_class_count];
-SizeClass* size_class_lookup[129];
+// The lookup before storage_setup: every request finds this empty class,
+// so it takes no cached block but goes to the heap, where the request is
+// reported as made too early, rather than following a null entry. The
+// cached path, the one the measured loop takes, pays nothing for the check.
+SizeClass class_before_setup = {0, nullptr};
+
+constinit ValuesState values_state;
 const platform::Heap* storage_heap = &platform::system_heap;
 
 namespace {
@@ -20,21 +24,9 @@ constexpr uint32_t largest_class = 1024;
 constexpr uint32_t class_sizes[size_class_count] = {8,   16,  24,  32,  48,  64,  96,
                                                     128, 192, 256, 384, 512, 768, 1024};
 
-// The byte before a block that the heap returned off an 8-byte boundary by d
-// (1..7) holds 248 + d; any byte up to 248 means the block is the heap's own.
-constexpr uint8_t last_plain_byte = 248;
-
 void*& free_link(void* block) { return *static_cast<void**>(block); }
 
 // Gives a cached block (or double record) back to the heap.
-void release_cached(void* block);
-
-uint8_t* raw_block(void* p) {
-    uint8_t* block = static_cast<uint8_t*>(p);
-    uint8_t b = block[-1];
-    return b > last_plain_byte ? block + b - 256 : block;
-}
-
 void release_cached(void* block) {
     uint8_t* raw = raw_block(block);
     STORAGE_UNPOISON(raw, storage_heap->usable_size(raw));
@@ -52,6 +44,9 @@ SizeClass* class_at_most(uint32_t usable) {
 // first attempt has 4 bytes of room and accepts a shift of up to 4; the
 // second asks for 4 more bytes and accepts any shift.
 void* aligned_heap_block(uint32_t m) {
+    if (!storage_is_set_up())
+        fatal_error("an Object was made before runtime_startup: the program's main must call runtime_startup "
+                    "first, so no global variable can be initialised with one");
     uint32_t tolerance = 4;
     for (;;) {
         uint8_t* raw = static_cast<uint8_t*>(heap_or_fatal(m));
@@ -59,7 +54,7 @@ void* aligned_heap_block(uint32_t m) {
         if (d == 0) return raw;
         if (d >= tolerance) {
             uint8_t* p = raw + 8 - d;
-            p[-1] = uint8_t(last_plain_byte + d);
+            p[-1] = uint8_t(platform::largest_byte_before_block + d);
             return p;
         }
         storage_heap->release(raw);
@@ -70,12 +65,10 @@ void* aligned_heap_block(uint32_t m) {
 
 constexpr uint32_t holder_size = 12;
 constexpr uint32_t holders_per_slab = 50;
-uint8_t* holder_cursor = nullptr;
-uint32_t holders_left = 0;  // 0 makes the first request take a slab
 
 }  // namespace
 
-bool storage_is_set_up() { return size_class_lookup[0] != nullptr; }
+bool storage_is_set_up() { return size_class_lookup[0] != &class_before_setup; }
 
 void* heap_or_fatal(uint32_t m) {
     void* raw = storage_heap->allocate(m);
@@ -90,15 +83,24 @@ void* heap_or_fatal(uint32_t m) {
 void storage_out_of_memory() { fatal_error("Your program has run out of memory.\nOne moment please..."); }
 
 void storage_setup() {
+    // Every field of values_state afresh: the caches empty, no slab, then
+    // the tables and the holders rebuilt entry by entry.
+    ValuesState& s = values_state;
+    s.double_free_list = nullptr;
+    s.cache_weight = 0;
+    s.holder_cursor = nullptr;
+    s.holders_left = 0;
     for (int i = 0; i < size_class_count; ++i) size_class_table[i] = {class_sizes[i], nullptr};
     SizeClass* current = &size_class_table[0];
     for (uint32_t j = 0; j <= 128; ++j) {
         if (current->size < 8 * j) ++current;
         size_class_lookup[j] = current;
     }
-    holders_left = 0;
     create_value_holders();
 }
+
+static_assert(sizeof(ValuesState) == 2 * 4 + sizeof(SizeClass) * size_class_count + 4 * 129 + 2 * 4 + 4 * (5 + 9),
+              "storage_setup sets every field of values_state: a new field needs its line there");
 
 void* storage_alloc(uint32_t n) {
     uint32_t m = n + 4;
@@ -114,30 +116,32 @@ void* storage_alloc(uint32_t n) {
     }
     if (cache_weight > trim_threshold) trim_caches();
     void* block = aligned_heap_block(m);
-#ifdef THRUMBLE_SANITIZE
-    // Only the bytes asked for are open, as for a reused block.
-    uint8_t* raw = raw_block(block);
-    STORAGE_POISON(static_cast<uint8_t*>(block) + n, storage_heap->usable_size(raw) - (static_cast<uint8_t*>(block) - raw) - n);
-#endif
+    if constexpr (build::sanitize) {
+        // Only the bytes asked for are open, as for a reused block.
+        uint8_t* raw = raw_block(block);
+        STORAGE_POISON(static_cast<uint8_t*>(block) + n, storage_heap->usable_size(raw) - (static_cast<uint8_t*>(block) - raw) - n);
+    }
     return block;
 }
 
 void storage_free(void* p) {
     uint8_t* raw = raw_block(p);
     uint32_t usable = storage_heap->usable_size(raw);
-    if (usable > largest_class) {
-        storage_heap->release(raw);
-        return;
-    }
     // A block shifted by more than its 4 bytes of room (the second attempt
     // above) offers fewer bytes from p than the heap's usable size suggests:
     // count them from p, plus the 4 bytes every request adds, so that a
     // reused block never offers less than its class size minus 4.
     uint32_t shift = uint32_t(static_cast<uint8_t*>(p) - raw);
+    uint32_t room = shift > 4 ? usable - (shift - 4) : usable;
+    // Too large for the classes, or, once storage_realloc had the heap
+    // shrink a widely shifted block in place, too small for the smallest.
+    if (usable > largest_class || room < class_sizes[0]) {
+        storage_heap->release(raw);
+        return;
+    }
     STORAGE_POISON(p, usable - shift);
     STORAGE_UNPOISON(p, sizeof(void*));
-    if (shift > 4) usable -= shift - 4;
-    SizeClass* k = class_at_most(usable);
+    SizeClass* k = class_at_most(room);
     free_link(p) = k->head;
     k->head = p;
     cache_weight += 2;
@@ -148,28 +152,29 @@ void* storage_realloc(void* p, uint32_t n) {
     uint32_t shift = uint32_t(static_cast<uint8_t*>(p) - raw);
     uint32_t usable = storage_heap->usable_size(raw);
     uint32_t m = n + 8;
-    uint8_t* contents = static_cast<uint8_t*>(p);
-    bool moved_off_alignment = false;
     STORAGE_UNPOISON(raw, usable);
+    // Where the contents lie, and the bytes from there to the end of the heap
+    // block that holds them: p's block, unless a resize moved them.
+    uint8_t* contents = static_cast<uint8_t*>(p);
+    uint32_t contents_bytes = usable - shift;
+    uint8_t* moved_off_alignment = nullptr;  // that moved heap block, which must not be cached
     if (m <= usable) {
         if (uint8_t* resized = static_cast<uint8_t*>(storage_heap->resize(raw, m))) {
             if (resized == raw) return p;
             if (uintptr_t(resized) % 8 == uintptr_t(raw) % 8) return resized + shift;
             // Moved to an address with another alignment: the contents are
             // off the boundary now and must be copied out.
-            raw = resized;
-            usable = storage_heap->usable_size(raw);
-            STORAGE_UNPOISON(raw, usable);
-            contents = raw + shift;
-            moved_off_alignment = true;
+            uint32_t resized_usable = storage_heap->usable_size(resized);
+            STORAGE_UNPOISON(resized, resized_usable);
+            contents = resized + shift;
+            contents_bytes = resized_usable - shift;
+            moved_off_alignment = resized;
         }
     }
     void* block = storage_alloc(m);
-    uint32_t available = usable - shift;
-    std::memcpy(block, contents, available < m ? available : m);
-    if (moved_off_alignment) {
-        // Not on an 8-byte boundary, so it must not be cached.
-        storage_heap->release(raw);
+    std::memcpy(block, contents, contents_bytes < m ? contents_bytes : m);
+    if (moved_off_alignment != nullptr) {
+        storage_heap->release(moved_off_alignment);
     } else {
         storage_free(p);
     }
@@ -177,13 +182,14 @@ void* storage_realloc(void* p, uint32_t n) {
 }
 
 void* holder_alloc() {
-    if (holders_left == 0) {
-        holder_cursor = static_cast<uint8_t*>(storage_alloc(holder_size * holders_per_slab));
-        holders_left = holders_per_slab;
+    ValuesState& s = values_state;
+    if (s.holders_left == 0) {
+        s.holder_cursor = static_cast<uint8_t*>(storage_alloc(holder_size * holders_per_slab));
+        s.holders_left = holders_per_slab;
     }
-    --holders_left;
-    void* holder = holder_cursor;
-    holder_cursor += holder_size;
+    --s.holders_left;
+    void* holder = s.holder_cursor;
+    s.holder_cursor += holder_size;
     return holder;
 }
 

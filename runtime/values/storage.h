@@ -11,14 +11,18 @@
 
 #include <cstdint>
 
+#include "platform/build_switches.h"
 #include "platform/heap.h"
+#include "runtime/values/values_state.h"
 
-#ifdef THRUMBLE_SANITIZE
-#include <sanitizer/asan_interface.h>
 // Cached blocks are poisoned while they wait on a list, and a block handed
 // out is open only for the bytes asked for, so AddressSanitizer sees uses of
 // freed records and overruns of their size even though the heap never
-// takes the blocks back.
+// takes the blocks back. The sanitizer's own macros do nothing where it is
+// not compiled in, as in the deliverables; a platform without its header
+// has no sanitizer build.
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
 #define STORAGE_POISON(address, size) ASAN_POISON_MEMORY_REGION((address), (size))
 #define STORAGE_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION((address), (size))
 #else
@@ -28,27 +32,27 @@
 
 namespace rt {
 
-// Weight of everything cached: 1 for each record on the double_free_list,
-// 2 for each block on a class free list. Above trim_threshold, a request
-// that reaches the heap first trims the caches.
-extern int32_t cache_weight;
+// The state of storage (cache_weight, size_class_table, size_class_lookup,
+// the holder slab) is in values_state (values_state.h).
+//
+// cache_weight: above trim_threshold, a request that reaches the heap first
+// trims the caches.
 constexpr int32_t trim_threshold = 2000;
 
-// The classes: 8, then each power of two p from 16 to 512 followed by 3p/2,
-// then 1024. A free block's first word links to the next block on the list;
-// the list holds the aligned addresses handed out, not the heap's.
-struct SizeClass {
-    uint32_t size;  // bytes of every block of the class
-    void* head;     // first free block, null when the list is empty
-};
-constexpr int size_class_count = 14;
-extern SizeClass size_class_table[size_class_count];
+// The classes of size_class_table: 8, then each power of two p from 16 to
+// 512 followed by 3p/2, then 1024. A free block's first word links to the
+// next block on the list; the list holds the aligned addresses handed out,
+// not the heap's. Entry j of size_class_lookup is the smallest class of at
+// least 8j bytes, j = 0..128.
 
-// Entry j: the smallest class of at least 8j bytes, j = 0..128.
-extern SizeClass* size_class_lookup[129];
-
-// Builds both tables, then creates the value holders (holders.h). Start-up
-// calls it once, before any storage request.
+// Start-up's storage step, before any storage request: values_state afresh
+// (the double free list and every class list empty, cache_weight 0, no
+// slab), both tables built, then the value holders (holders.h) created.
+// The heap beneath, storage_heap, stays as it is. Until it has run, every
+// entry of size_class_lookup is one empty class of size 0, so that a
+// request made before it (an Object made before runtime_startup, such as a
+// global variable initialised with new_string) reaches the heap and is the
+// fatal error "an Object was made before runtime_startup: ...".
 void storage_setup();
 
 // A block of at least n usable bytes on an 8-byte boundary. Never returns
@@ -57,6 +61,15 @@ void* storage_alloc(uint32_t n);
 
 // Gives back a block from storage_alloc or storage_realloc.
 void storage_free(void* p);
+
+// The heap's own block beneath the block p of storage_alloc: p itself, or,
+// when the byte before p is above platform::largest_byte_before_block, the
+// start that the byte's distance back to the boundary marks (platform/heap.h).
+inline uint8_t* raw_block(void* p) {
+    uint8_t* block = static_cast<uint8_t*>(p);
+    uint8_t b = block[-1];
+    return b > platform::largest_byte_before_block ? block + b - 256 : block;
+}
 
 // A block of at least n usable bytes holding p's contents; may move it, and
 // p is then no longer valid.
@@ -91,7 +104,9 @@ void trim_caches();
 void flush_caches();
 
 // The heap beneath; the system heap unless a test put another one there.
-// Change it only while no block of the old heap is cached.
+// Change it only while no block of the old heap is cached. It is a choice
+// made before start-up, not state of the run: it stands outside
+// values_state, and start-up keeps it.
 extern const platform::Heap* storage_heap;
 
 }  // namespace rt

@@ -9,13 +9,15 @@
 // a deeper nest moves them into a storage block that doubles as it fills,
 // which the walker gives back with release() when it is done. (No
 // destructor does it: a cleanup on every path out would bring the C++
-// unwinder into programs that never throw.)
+// unwinder into programs that never throw, and a fatal error, which leaves
+// without unwinding, would skip it anyway: values/fatal_error.h.)
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "platform/assertion.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -50,7 +52,10 @@ public:
     }
 
     // The frame pushed last, taken off. Precondition: not empty.
-    Frame pop() { return frames_[--depth_]; }
+    Frame pop() {
+        RT_ASSERT(depth_ > 0, "pop from an empty walk stack");
+        return frames_[--depth_];
+    }
 
 private:
     // Levels kept without a storage block.

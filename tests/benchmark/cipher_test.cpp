@@ -7,11 +7,13 @@
 #include <string>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "benchmark/cipher.h"
 #include "benchmark/driver.h"
 #include "benchmark/inline_patterns.h"
 #include "benchmark/literals.h"
+#include "runtime/operators/processor_forms.h"
 #include "runtime/runtime.h"
 #include "support/test_heap.h"
 
@@ -180,31 +182,118 @@ void slow_blocks(Object& y, Object& z, Object k, Object M, bool decipher) {
     }
 }
 
-// With a modulus that is not a power of two the block routines take their
-// other form, which must agree with the slow way as well.
-TEST_F(Cipher, BlockRoutinesWithAnyModulusMatchTheBoxedForm) {
-    Object key = sequence_of({7, 5, 9, 8});
-    for (double modulus : {4294967291.0, 1000003.0}) {
+// The forms of the reduction steps that the block routines may run with on
+// this processor: SSE2's always, SSE4.1's and FMA3's where it has them.
+std::vector<rt::ProcessorForms> forms() {
+    static const rt::ProcessorForms own = rt::processor_forms;  // first asked outside any WithForms
+    std::vector<rt::ProcessorForms> f = {rt::ProcessorForms::sse2};
+    if (own >= rt::ProcessorForms::sse41) f.push_back(rt::ProcessorForms::sse41);
+    if (own >= rt::ProcessorForms::fma) f.push_back(rt::ProcessorForms::fma);
+    return f;
+}
+std::string name_of(rt::ProcessorForms f) {
+    return f == rt::ProcessorForms::fma ? "FMA " : f == rt::ProcessorForms::sse41 ? "SSE4.1 " : "SSE2 ";
+}
+
+// Runs the block routines with the forms chosen, and gives the processor's
+// own choice back after.
+class WithForms {
+public:
+    explicit WithForms(rt::ProcessorForms f) : saved_(rt::processor_forms) { rt::processor_forms = f; }
+    ~WithForms() { rt::processor_forms = saved_; }
+
+private:
+    rt::ProcessorForms saved_;
+};
+
+// A block, enciphered and deciphered again by the routines and by the slow
+// way, must give the same atoms, and leave the block's elements, the key and
+// the modulus with the counts they had.
+void expect_blocks_match_the_boxed_form(Object y, Object z, Object key, const std::string& what) {
+    Object block = sequence_of({y, z});
+    rt::add_reference(y), rt::add_reference(z);  // the block's and this test's
+    const int32_t y_count = rt::is_pointer(y) ? rt::count_of(y) : 0;
+    const int32_t z_count = rt::is_pointer(z) ? rt::count_of(z) : 0;
+    const int32_t key_count = rt::count_of(key), modulus_count = rt::count_of(cipher_modulus);
+    rt::add_reference(key);
+    Object enciphered = program::encipher_block(block, key);
+    Object slow_y = y, slow_z = z;
+    slow_blocks(slow_y, slow_z, key, cipher_modulus, false);
+    ASSERT_TRUE(same_atom(rt::sequence_elements(enciphered)[0], slow_y)) << what;
+    ASSERT_TRUE(same_atom(rt::sequence_elements(enciphered)[1], slow_z)) << what;
+    EXPECT_EQ(rt::count_of(enciphered), 1) << what;
+    for (int i : {0, 1}) EXPECT_EQ(rt::count_of(rt::sequence_elements(enciphered)[i]), 1) << what;
+    rt::add_reference(enciphered);
+    rt::add_reference(key);
+    Object deciphered = program::decipher_block(enciphered, key);
+    slow_blocks(slow_y, slow_z, key, cipher_modulus, true);
+    ASSERT_TRUE(same_atom(rt::sequence_elements(deciphered)[0], slow_y)) << what;
+    ASSERT_TRUE(same_atom(rt::sequence_elements(deciphered)[1], slow_z)) << what;
+    for (int i : {0, 1}) EXPECT_EQ(rt::count_of(rt::sequence_elements(enciphered)[i]), 1) << what;
+    rt::release_object(enciphered);
+    rt::release_object(deciphered);
+    if (rt::is_pointer(y)) {
+        EXPECT_EQ(rt::count_of(y), y_count - 1) << what;  // the block is gone
+    }
+    if (rt::is_pointer(z)) {
+        EXPECT_EQ(rt::count_of(z), z_count - 1) << what;
+    }
+    EXPECT_EQ(rt::count_of(key), key_count) << what;
+    EXPECT_EQ(rt::count_of(cipher_modulus), modulus_count) << what;
+    rt::release_object(y), rt::release_object(z);
+}
+
+// With m = 2^32 and a block of whole numbers below it, the block routines
+// take their values as known (every kind and range test they settle left
+// out, each pattern from the value's low word) and reduce with the forms of
+// SSE2, SSE4.1 or FMA3; other blocks, and other moduli, take the general
+// form. Each must
+// agree with the slow way over many blocks and keys.
+TEST_F(Cipher, BlockRoutinesMatchTheBoxedForm) {
+    std::mt19937_64 random(2026);
+    auto key_element = [&] { return Object(int32_t(uint32_t(random())) >> 2); };  // any integer
+    auto whole = [&](int kind) -> Object {
+        uint32_t w = uint32_t(random());
+        switch (kind % 4) {
+            case 0: return Object(w % 1000);                                   // a small integer
+            case 1: return rt::new_double(double(w));                          // a double
+            case 2: return rt::new_double(double(w % 4 == 0 ? 0u : 0xFFFFFFFFu - w % 4));  // the ends
+            default: return w <= uint32_t(rt::MAX_INTEGER) ? Object(w) : rt::new_double(double(w));
+        }
+    };
+    // Blocks that the known form does not take: negative, fractional,
+    // 2^32 or more, -0.0.
+    auto other = [&](int kind) -> Object {
+        switch (kind % 5) {
+            case 0: return Object(-int32_t(random() % 100000) - 1);
+            case 1: return rt::new_double(double(random() % 4294967296u) + 0.5);
+            case 2: return rt::new_double(double(random() >> 27) + 4294967296.0);
+            case 3: return rt::new_double(-0.0);
+            default: return rt::new_double(-double(random() % 4294967296u) - 1.0);
+        }
+    };
+    for (rt::ProcessorForms f : forms()) {
+        WithForms with(f);
+        const std::string how = name_of(f);
+        for (int trial = 0; trial < 400; ++trial) {
+            Object key = sequence_of({key_element(), key_element(), key_element(), trial % 2 ? 8 : key_element()});
+            expect_blocks_match_the_boxed_form(whole(trial), whole(trial / 4), key, how + "known " + std::to_string(trial));
+            Object y = trial % 3 == 0 ? whole(trial) : other(trial);
+            Object z = trial % 3 == 1 ? whole(trial) : other(trial / 5);
+            expect_blocks_match_the_boxed_form(y, z, key, how + "general " + std::to_string(trial));
+            rt::release_object(key);
+        }
+        // Moduli that are not 2^32: another power of two, and others.
         Object saved = cipher_modulus;
-        cipher_modulus = rt::new_double(modulus);
-        for (int trial = 0; trial < 20; ++trial) {
-            Object y = trial, z = rt::new_double(double(trial * 7919 % 1000));
-            Object block = sequence_of({y, z});
-            rt::add_reference(z);
-            rt::add_reference(key);
-            Object enciphered = program::encipher_block(block, key);
-            Object slow_y = y, slow_z = z;
-            slow_blocks(slow_y, slow_z, key, cipher_modulus, false);
-            EXPECT_TRUE(same_atom(rt::sequence_elements(enciphered)[0], slow_y)) << modulus << " " << trial;
-            EXPECT_TRUE(same_atom(rt::sequence_elements(enciphered)[1], slow_z)) << modulus << " " << trial;
-            rt::add_reference(enciphered);
-            rt::add_reference(key);
-            Object deciphered = program::decipher_block(enciphered, key);
-            slow_blocks(slow_y, slow_z, key, cipher_modulus, true);
-            EXPECT_TRUE(same_atom(rt::sequence_elements(deciphered)[0], slow_y)) << modulus << " " << trial;
-            EXPECT_TRUE(same_atom(rt::sequence_elements(deciphered)[1], slow_z)) << modulus << " " << trial;
-            rt::release_object(enciphered);
-            rt::release_object(deciphered);
+        for (double modulus : {4294967291.0, 1000003.0, 65536.0}) {
+            cipher_modulus = rt::new_double(modulus);
+            Object key = sequence_of({7, 5, 9, 8});
+            for (int trial = 0; trial < 20; ++trial) {
+                expect_blocks_match_the_boxed_form(trial, rt::new_double(double(trial * 7919 % 1000)), key,
+                                                   how + std::to_string(modulus) + " " + std::to_string(trial));
+            }
+            rt::release_object(key);
+            rt::release_object(cipher_modulus);
         }
         cipher_modulus = saved;
     }
@@ -235,7 +324,8 @@ TEST_F(Cipher, AgreesWithXteaAndDeciphersBack) {
     std::mt19937 random(20261222);
     std::uniform_int_distribution<uint32_t> word;
     std::uniform_int_distribution<int32_t> key_element(rt::MIN_INTEGER, rt::MAX_INTEGER);
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 600; ++trial) {
+        WithForms with(forms()[trial % forms().size()]);
         // Small words too, so that integer blocks and integer arithmetic take part.
         uint32_t y = trial % 3 == 0 ? word(random) % 1000 : word(random);
         uint32_t z = trial % 5 == 0 ? word(random) % 1000 : word(random);

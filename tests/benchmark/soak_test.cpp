@@ -6,9 +6,10 @@
 
 #include <cstdio>
 
-#include "platform/target.h"
 
-#if THRUMBLE_WINDOWS
+#include "platform/build_switches.h"
+
+#ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <psapi.h>
@@ -25,7 +26,7 @@
 
 namespace {
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 // The bytes of private memory the process has committed: not the pages of
 // its code and libraries, which the system maps in and out as it likes.
 long resident_bytes() {
@@ -48,14 +49,10 @@ long resident_bytes() {
 }
 #endif
 
-#ifdef THRUMBLE_SANITIZE
 // Unoptimised and checked, an iteration takes twenty times as long: the
 // sanitizer build soaks a shorter run, which still shows any record that is
 // not recycled.
-constexpr long iterations = 50000;
-#else
-constexpr long iterations = 1000000;
-#endif
+constexpr long iterations = rt::build::sanitize ? 50000 : 1000000;
 
 TEST(Soak, AMillionIterationsOfTheMeasuredLoopKeepMemoryFlat) {
     test::TestHeap heap;

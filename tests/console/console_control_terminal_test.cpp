@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/tmux_terminal.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -151,7 +151,7 @@ TEST(ConsoleControlTerminal, AFreedConsoleGivesTheTerminalBackUntilTheNextOne) {
 }
 
 TEST(ConsoleControlTerminal, WithoutATerminalTheTextGoesToStandardError) {
-    if (rt::platform::windows)
+    if (rt::build::windows)
         GTEST_SKIP() << "the headless console's text on standard error is the Linux console's: a Windows console "
                         "keeps its text in its buffer";
     test::TempDir dir;

@@ -172,7 +172,7 @@ TEST_F(ConsoleControl, TextRowsResizeTheBufferAndTheFiguresFollow) {
     // lines is too large for the Linux console; Windows takes it, but no
     // buffer smaller than its window (25 lines in the tests).
     for (Object refused : {Object(0), Object(-4)}) EXPECT_EQ(run(12, refused), 50) << refused;
-    if (rt::platform::windows) {
+    if (rt::build::windows) {
         EXPECT_EQ(run(12, rt::new_double(10.9)), 50);
         return;
     }
@@ -201,7 +201,7 @@ TEST_F(ConsoleControl, CursorPositionsComeFromTheConsole) {
 }
 
 TEST_F(ConsoleControl, AFreedConsoleIsMadeAgainByTheNextOperation) {
-    if (rt::platform::windows)
+    if (rt::build::windows)
         GTEST_SKIP() << "the tests' process keeps its console: without a display Wine cannot show a new one "
                         "(a program's own console given up: SmallServices.TheConsoleIsGivenUpOnceAndMadeAgainForTheNextOutput)";
     EXPECT_EQ(run(54, 0), 1);  // no console yet: nothing to give up

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console_host.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/console/console.h"
 #include "support/test_console.h"
 
@@ -30,11 +30,10 @@ protected:
         if (!captured_) testing::internal::GetCapturedStderr();
     }
 
+    // The console an earlier test made is given up, and start-up's console
+    // step makes the state afresh.
     static void reset() {
         test::give_up_console();
-        rt::console_created = false;
-        rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
-        rt::stdout_is_console = rt::stdin_is_console = false;
         rt::console_setup();
     }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console_host.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "support/test_console.h"
 
 namespace {
@@ -20,7 +20,9 @@ protected:
     void SetUp() override {
         testing::internal::CaptureStderr();
         test::give_up_console();
-        if (!rt::platform::windows) ASSERT_TRUE(alloc_console());
+        if (!rt::build::windows) {
+            ASSERT_TRUE(alloc_console());
+        }
         out = open_console_file("CONOUT$");
     }
     void TearDown() override {
@@ -128,14 +130,14 @@ TEST_F(ConsoleHost, ResizingKeepsWhatFitsAndRefusesImpossibleSizes) {
     for (Coord size : {Coord{0, 25}, Coord{80, 0}})
         EXPECT_FALSE(set_console_screen_buffer_size(out, size)) << size.x << " by " << size.y;
     // The model's own limits; the system's console has others.
-    if (rt::platform::windows) return;
+    if (rt::build::windows) return;
     for (Coord size : {Coord{1025, 10}, Coord{80, 820}})
         EXPECT_FALSE(set_console_screen_buffer_size(out, size)) << size.x << " by " << size.y;
     EXPECT_TRUE(set_console_screen_buffer_size(out, {80, 819}));
 }
 
 TEST_F(ConsoleHost, HandlesOfAConsoleGivenUpStopWorking) {
-    if (rt::platform::windows)
+    if (rt::build::windows)
         GTEST_SKIP() << "a console given up is not made again in the tests' process: without a display Wine "
                         "cannot show a new one (the tests of the program's own consoles run in a child)";
     // Headless, the standard handles are streams.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(ConsoleStreams, ClosingFileTwoLeavesTheConsoleItsStandardError) {
 }
 
 TEST(ConsoleStreams, OneDestinationGetsTheTextInTheOrderItWasWritten) {
-    if (rt::platform::windows)
+    if (rt::build::windows)
         GTEST_SKIP() << "the console's text reaches standard error on Linux alone: a Windows console keeps it";
     test::TempDir dir;
     for (const char* redirection : {" >log 2>&1", " 2>&1 | cat >log"}) {

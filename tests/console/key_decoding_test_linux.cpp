@@ -48,7 +48,19 @@ TEST(KeyDecoding, BytesAndSequencesBecomeKeys) {
         {{"\x1b[[B"}, {{0, vk_f1 + 1, 0}}},
         {{"\x1b[", "B", "x"}, {{0, vk_down, 0}, {'x', 'X', 0}}},  // a sequence that comes in pieces
         {{"\x1b"}, {{27, vk_escape, 0}}},                       // a lone Escape, once the wait ends
-        {{"\x1bq"}, {{27, vk_escape, 0}, {'q', 'Q', 0}}},       // Alt+q
+        {{"\x1b\x1b"}, {{27, vk_escape, 0}, {27, vk_escape, 0}}},
+        // Alt with a key is one key, whatever pieces its bytes come in.
+        {{"\x1bq"}, {{'q', 'Q', left_alt_pressed}}},
+        {{"\x1b", "Q"}, {{'Q', 'Q', left_alt_pressed}}},
+        {{"\x1b\r"}, {{13, vk_return, left_alt_pressed}}},
+        {{"\x1b\x7f"}, {{8, vk_back, left_alt_pressed}}},
+        {{"\x1b\x01"}, {{1, 'A', left_ctrl_pressed | left_alt_pressed}}},
+        {{"\x1b\xc3", "\xa9"}, {{0x82, 0, left_alt_pressed}}},  // Alt+é
+        {{"\x1b["}, {{'[', 0, left_alt_pressed}}},                // Alt+[: no sequence came
+        {{"\x1bO"}, {{'O', 'O', left_alt_pressed}}},
+        {{"\x1b\x1b[A"}, {{0, vk_up, left_alt_pressed}}},        // Alt+Up as some terminals send it
+        {{"\x1b\x1bq"}, {{27, vk_escape, 0}, {'q', 'Q', left_alt_pressed}}},
+        {{"\x1b[1;3D"}, {{0, vk_left, left_alt_pressed}}},
         {{"\x1b[<0;3;4M", "z"}, {{'z', 'Z', 0}}},               // a mouse report is no key
         {{"\xc3\xa9"}, {{0x82, 0, 0}}},                         // é
         {{"\xe2", "\x94\x80"}, {{0xC4, 0, 0}}},                 // a box line, in pieces

@@ -38,7 +38,7 @@ TEST_F(ConsoleTest, ReadsWithoutAKeyboardReturnAtOnceAsEnter) {
     EXPECT_EQ(rt::read_key(true), '\n');
     // The console input itself, with nothing typed, ends an empty line; a
     // Windows console waits for a key there.
-    if (rt::platform::windows) return;
+    if (rt::build::windows) return;
     use_console_input();
     EXPECT_EQ(rt::read_console_char(), '\n');
     EXPECT_EQ(rt::read_key(true), '\n');

@@ -7,6 +7,7 @@
 
 #include "console/console_fixture.h"
 #include "runtime/console/console.h"
+#include "runtime/console/console_control.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST_F(ConsoleTest, RestoreConsoleModeSetsProcessedOutputWithWrap) {
 }
 
 TEST_F(ConsoleTest, HeadlessTheTextDrawnAlsoGoesToStandardErrorAsLines) {
-    if (rt::platform::windows) GTEST_SKIP() << no_headless_text;
+    if (rt::build::windows) GTEST_SKIP() << no_headless_text;
     // The fatal-error frame after some output: the console's text comes out
     // exactly as written, the wrap of a full line joined up again.
     std::string long_line(85, 'w');
@@ -246,8 +247,18 @@ TEST_F(ConsoleTest, HeadlessTheTextDrawnAlsoGoesToStandardErrorAsLines) {
     EXPECT_EQ(mirrored(), "abc\n" + long_line + "\n\nFatal run-time error:\nmessage\n\n\n\nPress Enter...\n");
 }
 
+// A full line goes on below only where the console wrapped it: cut with
+// wrap off, the line feed after it ends it.
+TEST_F(ConsoleTest, HeadlessALineCutWithWrapOffEndsAtItsLineFeed) {
+    rt::set_line_wrap(0);
+    rt::console_write((std::string(85, 'x') + "\nnext\n").c_str());
+    rt::set_line_wrap(1);
+    rt::console_write((std::string(85, 'y') + "\nlast").c_str());
+    EXPECT_EQ(mirrored(), std::string(80, 'x') + "\nnext\n" + std::string(85, 'y') + "\nlast\n");
+}
+
 TEST_F(ConsoleTest, HeadlessOverwrittenTextStartsANewLine) {
-    if (rt::platform::windows) GTEST_SKIP() << no_headless_text;
+    if (rt::build::windows) GTEST_SKIP() << no_headless_text;
     rt::console_write("abcdef\rXY");
     rt::set_cursor(1, 1);
     rt::console_write("top");
@@ -257,13 +268,13 @@ TEST_F(ConsoleTest, HeadlessOverwrittenTextStartsANewLine) {
 // Standard error gets what a terminal shows: the code page's glyphs as
 // UTF-8, not a bell, a backspace or a byte that is no UTF-8.
 TEST_F(ConsoleTest, HeadlessTextIsTheGlyphsInUtf8) {
-    if (rt::platform::windows) GTEST_SKIP() << no_headless_text;
+    if (rt::build::windows) GTEST_SKIP() << no_headless_text;
     rt::console_write("bell \x07 back \x08 e\x82 \x01\xDB\xFF.\n");
     EXPECT_EQ(mirrored(), "bell \u2022 back \u25d8 e\u00e9 \u263a\u2588\u00a0.\n");
 }
 
 TEST_F(ConsoleTest, HeadlessScrolledLinesAreNotRepeated) {
-    if (rt::platform::windows) GTEST_SKIP() << no_headless_text;
+    if (rt::build::windows) GTEST_SKIP() << no_headless_text;
     make_console(80, 2);
     rt::console_write("one\ntwo\nthree\nfour");
     EXPECT_EQ(mirrored(), "one\ntwo\nthree\nfour\n");

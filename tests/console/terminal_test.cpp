@@ -37,8 +37,8 @@ TEST(Terminal, DrawsTextReadsLinesAndKeysAndRestoresTheTerminal) {
     terminal.press({"Enter"});
     ASSERT_TRUE(terminal.wait_for("press keys")) << testing::PrintToString(terminal.screen());
     terminal.type("x");
-    terminal.press({"Up"});  // no character: skipped by the key read
-    terminal.type("y");
+    terminal.press({"Up"});   // no character: skipped by the key read
+    terminal.press({"M-y"});  // Alt with a key: that one key, no Escape before it
     ASSERT_TRUE(terminal.wait_for("keys:")) << testing::PrintToString(terminal.screen());
     test::expect_terminal_restored(terminal, dir, 12, "rc=0");
     std::vector<std::string> shown = terminal.screen();
@@ -199,6 +199,26 @@ TEST(Terminal, ARedirectedStandardOutputKeepsItsStream) {
     shown.resize(3);
     EXPECT_EQ(shown, (std::vector<std::string>{"drawn on the console", "stdout 0 stdin 1", "rc=0"}));
     EXPECT_EQ(test::read_file(dir.file("out.txt")), "to the stream\n");
+}
+
+// The benchmark with its report redirected: the report is in the file while
+// the program waits on the cleared terminal for the closing line.
+TEST(Terminal, ARedirectedReportIsInItsFileWhileTheProgramWaits) {
+    REQUIRE_TMUX();
+    test::TempDir dir;
+    TmuxTerminal terminal(test::run_keeping_mode(test::thrumble_executable(), "", " > out.txt"), 80, 25, dir.path());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (test::read_file(dir.file("out.txt")).find("Any key to exit\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string waiting = test::read_file(dir.file("out.txt"));
+    EXPECT_EQ(waiting.substr(0, 21), "DRELK with 32 rounds\n");
+    EXPECT_NE(waiting.find("\nAny key to exit\n"), std::string::npos) << testing::PrintToString(waiting);
+    EXPECT_FALSE(test::file_exists(dir.file("mode.after")));  // still waiting
+    terminal.press({"Enter"});
+    test::expect_terminal_restored(terminal, dir, 0, "rc=0");
+    // The program's line break after the answer follows at the end.
+    EXPECT_EQ(test::read_file(dir.file("out.txt")), waiting + "\n");
 }
 
 }  // namespace

@@ -46,14 +46,13 @@ void add_element(bool at_end, int i, int j, int k) {
 void join(int i, int a, int b) {
     const Value& first = program.model[a];
     const Value& second = program.model[b];
-    if ((first.kind == Value::sequence) != (second.kind == Value::sequence)) return;
     std::vector<Value> elements;
-    if (first.kind == Value::sequence) {
-        elements = first.elements;
-        elements.insert(elements.end(), second.elements.begin(), second.elements.end());
-    } else {
-        elements = {first, second};
-    }
+    bool first_sequence = first.kind == Value::sequence, second_sequence = second.kind == Value::sequence;
+    // A sequence and an atom: the atom is one more element, at its end.
+    if (first_sequence) elements = first.elements;
+    if (!first_sequence) elements.push_back(first);
+    if (second_sequence) elements.insert(elements.end(), second.elements.begin(), second.elements.end());
+    if (!second_sequence) elements.push_back(second);
     result = fuzz::sequence_value(std::move(elements));
     if (result.nodes > SequenceProgram::node_limit) return;
     rt::concatenate(&program.var[i], program.var[a], program.var[b]);

@@ -40,6 +40,7 @@
 
 #include <dirent.h>
 
+#include "platform/build_switches.h"
 #include "runtime/runtime.h"
 #include "support/harness.h"
 #include "support/input.h"
@@ -161,7 +162,7 @@ std::vector<Entry> predict(std::string text) {
     size_t i = text.size();
     while (i > 1 && (text[i - 1] == '\\' || text[i - 1] == '/' || text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
     text.resize(i);
-    text = text.c_str();  // the platform sees the text up to its first zero
+    if (text.find('\0') != std::string::npos) return {};  // refused: it would reach the platform cut short
     std::vector<Entry> found = search(text);
     bool drive = !text.empty() && text.back() == ':';
     bool plain_directory = found.size() == 1 && found[0].letters == "d" && !wildcard(text);
@@ -214,12 +215,12 @@ void expected_date(time_t when, int32_t* date) {
     date[2] = local.tm_mday;
     date[3] = local.tm_hour;
     date[4] = local.tm_min;
-#ifdef THRUMBLE_SECOND_BUILD
-    date[5] = local.tm_sec;
-#else
-    date[5] = local.tm_sec / 2 * 2;  // the DOS time holds seconds in units of two
-    if (date[0] < 1980 || date[0] > 2107) date[0] = -1;  // held as the nearest year; not compared
-#endif
+    if constexpr (rt::build::second_build) {
+        date[5] = local.tm_sec;
+    } else {
+        date[5] = local.tm_sec / 2 * 2;  // the DOS time holds seconds in units of two
+        if (date[0] < 1980 || date[0] > 2107) date[0] = -1;  // held as the nearest year; not compared
+    }
 }
 
 void compare(const std::string& pattern, Object result, std::vector<Entry> want) {

@@ -5,8 +5,11 @@
 // by piece, each time with the wait for the rest of a sequence ending only
 // at the end: both must give the same keys, since a sequence that arrives
 // in pieces is the same key. Every key must be a key-down record, there are
-// never more keys than bytes, and a stream of bytes below 128 without an
-// Escape gives one key per byte with that byte's character. A third pass
+// never more keys than bytes, and a stream of bytes below 128 in which an
+// Escape comes only before a byte that starts no sequence (not '[', 'O' or
+// another Escape), or last, gives one key per other byte with that byte's
+// character, Alt held exactly where an Escape came before it, and the
+// Escape key for an Escape at the end. A third pass
 // lets the wait end after some pieces, as a slow terminal does, and must
 // keep the decoder within its bounds.
 #include <cstring>
@@ -78,14 +81,33 @@ void one_input(const uint8_t* data, size_t size) {
         if (r.event_type != rt::platform::key_event || !r.key_down || r.repeat_count != 1)
             fuzz::finding("a record that is not one key press");
 
-    bool plain = std::memchr(stream, 27, n) == nullptr;
-    for (uint32_t i = 0; i < n && plain; ++i) plain = stream[i] < 128;
+    bool plain = true;
+    for (uint32_t i = 0; i < n && plain; ++i) {
+        plain = stream[i] < 128;
+        if (stream[i] == 27 && i + 1 < n)
+            plain = plain && stream[i + 1] != '[' && stream[i + 1] != 'O' && stream[i + 1] != 27;
+    }
     if (plain) {
-        if (whole.size() != n) fuzz::finding("%zu keys from %u plain bytes", whole.size(), unsigned(n));
+        struct Expected {
+            uint8_t character;
+            bool alt;
+        };
+        std::vector<Expected> model;
         for (uint32_t i = 0; i < n; ++i) {
-            uint8_t want = stream[i] == 127 ? 8 : stream[i];
-            if (whole[i].character != want)
-                fuzz::finding("byte %d gave the character %d", stream[i], whole[i].character);
+            if (stream[i] == 27 && i + 1 < n) {
+                ++i;
+                model.push_back({uint8_t(stream[i] == 127 ? 8 : stream[i]), true});
+            } else {
+                model.push_back({uint8_t(stream[i] == 127 ? 8 : stream[i]), false});
+            }
+        }
+        if (whole.size() != model.size())
+            fuzz::finding("%zu keys where %zu were expected", whole.size(), model.size());
+        for (size_t i = 0; i < whole.size() && i < model.size(); ++i) {
+            if (whole[i].character != model[i].character)
+                fuzz::finding("key %zu has the character %d, not %d", i + 1, whole[i].character, model[i].character);
+            bool alt = (whole[i].control_keys & rt::platform::left_alt_pressed) != 0;
+            if (alt != model[i].alt) fuzz::finding("key %zu %s Alt", i + 1, alt ? "has" : "lacks");
         }
     }
 

@@ -382,19 +382,19 @@ bool a_sequence(const char* service, const Arg& a) {
     return false;
 }
 
-// The C text of a sequence: each element's low 8 bits, up to the first 0.
+// The text of a sequence: each element's low 8 bits, zeros included (a
+// name with a character 0 inside is refused, never cut short).
 bool text_of(const Arg& a, std::string* text) {
     text->clear();
-    bool ended = false;
     for (int32_t k = 0; k < a.length(); ++k) {
         const Arg& e = a.element(k);
         if (e.kind == Arg::sequence) return message = "sequence found inside character string", false;
-        char c = char(integer_of(e));
-        if (c == '\0') ended = true;
-        if (!ended) *text += c;
+        *text += char(integer_of(e));
     }
     return true;
 }
+
+bool holds_zero(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 // File number checks: check_file_number, then the entry's mode.
 bool file_number(const Arg& a, int32_t* n) {
@@ -598,7 +598,7 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
             if (!folder_name(&a)) return Outcome::skipped;
             if (!text_of(a, &text)) return fatal();
             struct stat status;
-            return result(whole(stat(text.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0));
+            return result(whole(!holds_zero(text) && stat(text.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0));
         }
         case 57:
             if (!a_sequence("machine(57,...)", a)) return fatal();
@@ -626,7 +626,7 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
             if (name.length() >= 1040)
                 return message = routine ? "routine name is too long" : "variable name is too long", fatal();
             if (!text_of(name, &text)) return fatal();
-            void* found = loaded_handles.count(uint32_t(n)) != 0
+            void* found = !holds_zero(text) && loaded_handles.count(uint32_t(n)) != 0
                               ? dlsym(reinterpret_cast<void*>(uintptr_t(uint32_t(n))), text.c_str())
                               : nullptr;
             if (found == nullptr) return result(whole(-1));
@@ -741,11 +741,14 @@ void check_result(int32_t code, const Arg& a, Object got, const Expected& expect
         case 49: check_image<float>(got, a, false); return;
         case 22: check_listing(got); return;
         case 16: {
-            if (got == 0) fuzz::finding("the heap refused a raw block it could give");
+            if (got == 0) {
+                if (fuzz::heap_refused_last()) return;  // as the input's plan chose
+                fuzz::finding("the heap refused a raw block it could give");
+            }
             if (!rt::is_atom(got) || rt::is_double(got) != (word_of(got) > uint32_t(rt::MAX_INTEGER)))
                 fuzz::finding("an address is no atom by the unsigned rule");
             RawBlock b{word_of(got), uint32_t(integer_of(a)), {}};
-            if (!fuzz::block_holds(reinterpret_cast<void*>(uintptr_t(b.address)), b.size))
+            if (!fuzz::heap_block_holds(reinterpret_cast<void*>(uintptr_t(b.address)), 0, b.size))
                 fuzz::finding("a raw block of %u bytes is smaller", unsigned(b.size));
             b.bytes.assign(b.size, -1);
             raw_blocks.push_back(b);
@@ -1005,8 +1008,6 @@ void one_input(const uint8_t* data, size_t size) {
         rt::release_object(routine.result_type);
     }
     if (rt::c_routine_table != nullptr) rt::storage_free(rt::c_routine_table);
-    rt::c_routine_table = nullptr;
-    rt::c_routine_count = rt::c_routine_capacity = 0;
     for (rt::ValueHolder* holder : rt::callback_argument_holders) {
         rt::release_object(holder->value);
         holder->value = 0;

@@ -100,6 +100,7 @@ int32_t predict_open(bool name_is_atom, bool mode_is_atom) {
     int32_t n = 3;
     while (n < rt::file_table_size && open_entry[n]) ++n;
     if (n == rt::file_table_size) return message = "can't open -- too many open files", 0;
+    if (name_text.find('\0') != std::string::npos) return -1;  // refused, never cut short
     if (strcasecmp(name_text.c_str(), "con") == 0) return n;
 
     std::string file = name_text.substr(folder.size() + 1);

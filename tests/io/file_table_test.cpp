@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/io_fixture.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/line_input.h"
 #include "runtime/io/open_close.h"
@@ -90,7 +90,7 @@ TEST(Open, TheModeTable) {
         EXPECT_EQ(rt::file_table[3].mode_bits, c.bits) << c.mode;
         if (c.bits & rt::file_writing) rt::write_to_file(fn, str("X\nY"));
         rt::close_file(fn);
-        EXPECT_EQ(test::read_file(path), rt::platform::windows ? c.after_on_windows : c.after) << c.mode;
+        EXPECT_EQ(test::read_file(path), rt::build::windows ? c.after_on_windows : c.after) << c.mode;
     }
 }
 

@@ -5,9 +5,9 @@
 // overrun ends the child with another code and fails the case.
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 
-#if !THRUMBLE_WINDOWS
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -38,7 +38,7 @@ struct Outcome {
 // Runs body in a forked child and collects how it ended. Windows has no
 // fork, and a process per case under Wine would take minutes, so the cases
 // that need one run on Linux only.
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 constexpr const char* no_fork = "one process per case: there is no fork on Windows";
 #else
 template <typename Body>
@@ -185,7 +185,7 @@ struct Generator {
     }
 };
 
-#if !THRUMBLE_WINDOWS
+#ifndef _WIN32
 const std::vector<std::regex>& printf_messages() {
     static const std::vector<std::regex> messages = {
         std::regex(R"(format specifier is incomplete \(%[-+.0-9]*\))"),
@@ -201,7 +201,7 @@ const std::vector<std::regex>& printf_messages() {
 #endif
 
 TEST(PrintfFuzz, RandomFormatsAndValues) {
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     GTEST_SKIP() << no_fork;
 #else
     test::fresh_files();
@@ -220,7 +220,7 @@ TEST(PrintfFuzz, RandomFormatsAndValues) {
 }
 
 TEST(OpenFuzz, RandomModeTextsAndNames) {
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     GTEST_SKIP() << no_fork;
 #else
     test::fresh_files();

@@ -26,14 +26,12 @@ inline void fresh_files() {
     rt::setup_file_table();
 }
 
-// No console, as at start-up: the next output makes a fresh headless one,
-// which writes to the standard error of that moment (on Windows the test's
-// own console, put back as new).
+// No console, as at start-up: the console an earlier test made is given
+// up (on Windows the test's own console is put back as new), and start-up's
+// console step makes the state afresh; the next output makes a fresh
+// headless console, which writes to the standard error of that moment.
 inline void fresh_console() {
     give_up_console();
-    rt::console_created = false;
-    rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
-    rt::stdout_is_console = rt::stdin_is_console = false;
     rt::console_setup();
 }
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "io/io_fixture.h"
+#include "platform/console_host.h"
 #include "runtime/io/line_input.h"
 #include "runtime/io/open_close.h"
 #include "runtime/io/write_to_file.h"
@@ -64,6 +66,29 @@ TEST(ReadLine, LongLinesComeBackWhole) {
         EXPECT_EQ(all_lines(3), Lines{body}) << length << " without a line feed";
         rt::close_file(3);
     }
+}
+
+TEST(ReadLine, TheDeviceConReadsTheConsoleWindowWhateverStandardInputIs) {
+    test::fresh_files();
+    test::fresh_console();
+    testing::internal::CaptureStderr();  // the headless console's echo
+    Object fn = rt::open(str("con"), str("r"));
+    ASSERT_FALSE(rt::stdin_is_console);  // the tests' standard input is no console
+    std::vector<rt::platform::InputRecord> keys;
+    for (char c : std::string("typed\rnext\r")) keys.push_back({rt::platform::key_event, true, 1, 0, uint8_t(c), 0});
+    uint32_t written = 0;
+    ASSERT_TRUE(rt::platform::write_console_input(rt::platform::open_console_file("CONIN$"), keys.data(),
+                                                  uint32_t(keys.size()), &written));
+    Object line = rt::read_line(fn);
+    EXPECT_EQ(test::text_of(line), "typed\n");
+    EXPECT_EQ(rt::text_column, 1);
+    rt::release_object(line);
+    line = rt::read_line(fn);
+    EXPECT_EQ(test::text_of(line), "next\n");
+    rt::release_object(line);
+    rt::close_file(fn);
+    rt::platform::free_console();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(WriteToFile, AtomsAndSequencesAsCharacters) {

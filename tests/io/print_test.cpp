@@ -75,8 +75,20 @@ TEST(PrintWithLimits, LinesMarginAndStartColumn) {
     // One line: the first part, "..." and nothing else, not even the braces.
     EXPECT_EQ(limited(hundreds, 1, 30, 0), "{200,201,202,203,204,205,...");
     EXPECT_EQ(limited(hundreds, 2, 30, 0), "{200,201,202,203,204,205,\n206,207,208,209}");
+    // A negative budget is no limit, down to the least 32-bit value.
+    for (int32_t lines : {-1, INT32_MIN})
+        EXPECT_EQ(limited(hundreds, lines, 15, 0), "{200,201,202,\n203,204,205,\n206,207,208,\n209}") << lines;
     // Breaks come before an opening brace and after a comma only.
     EXPECT_EQ(limited(seq({seq({1, 2}), seq({3, seq({4, 5, 6})}), 7}), 3, 6, 2), "{{1,\n2},\n{3,...");
+    // A start column at the top of the range: the count stays past the
+    // margin instead of wrapping round, so the comma still breaks the line.
+    EXPECT_EQ(limited(seq({12345, 6}), 2, INT32_MAX, INT32_MAX - 2), "{12345,\n6}");
+    // A negative start column: a count that comes to -1 after an element
+    // ends the print, as "..." does, but an empty sequence still closes.
+    EXPECT_EQ(limited(seq({5}), 5, 30, -3), "{5");
+    EXPECT_EQ(limited(seq({}), 5, 30, -2), "{}");
+    const int32_t depth = 2 * rt::walk_recursion_levels;  // the innermost on the level stack
+    EXPECT_EQ(limited(test::nest(depth, seq({})), 5, 100, -depth - 2), std::string(depth + 1, '{') + std::string(depth + 1, '}'));
 }
 
 TEST(PrintWithLimits, CharacterForms) {

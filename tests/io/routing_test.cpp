@@ -4,6 +4,10 @@
 // standard error), lines of file number 0 typed on the terminal or read from
 // a redirected standard input, and nothing written lost at the end.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -67,6 +71,78 @@ TEST(Routing, NothingWrittenIsLostAtAnExitOrAFatalError) {
     EXPECT_NE(run.console.find("Fatal run-time error:\nnot enough values to print in printf()\n"), std::string::npos)
         << run.err;
     EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nnot enough values to print in printf()\n"));
+}
+
+// A write that the C library reports as failed ends the program with the
+// file number and the reason, wherever the failure shows: at the write, at
+// the flush service, at a seek (which writes pending output first), at the
+// close, or at exit_program's final flush. Nothing after it runs.
+TEST(Routing, AFailedWriteOfAFileIsAFatalError) {
+    const std::string message = "can't write to file number 3 (No space left on device)";
+    for (const char* where : {"write", "atoms", "flush", "seek", "close", "exit"}) {
+        test::TempDir dir;
+        test::ProcessResult run = probe({"lost", where}, dir.path());
+        EXPECT_EQ(run.exit_code, 1) << where << ": " << run.err;
+        EXPECT_NE(run.err.find("Fatal run-time error:\n" + message + "\n"), std::string::npos) << where << ": " << run.err;
+        EXPECT_EQ(run.err.find("carried on") != std::string::npos, std::string(where) == "exit") << where;
+        EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + message + "\n") << where;
+    }
+}
+
+// Standard output redirected to a full device: the text of file number 1
+// is lost whether it fills the buffer (10000 characters) or waits in it
+// until the console's text flushes it ("write") or the program ends.
+TEST(Routing, AFailedWriteOfStandardOutputIsAFatalError) {
+    for (const char* what : {"files", "write"}) {
+        test::TempDir dir;
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full",
+                                         test::test_program("io_probe"), what};
+        if (std::string(what) == "files") argv.insert(argv.end(), {dir.file("f"), "exit"});
+        test::ProcessResult run = test::run_process(argv, "", dir.path(), true);
+        EXPECT_EQ(run.exit_code, 1) << what << ": " << run.err;
+        EXPECT_EQ(test::read_file(dir.file("ex.err")),
+                  "Fatal run-time error:\ncan't write to file number 1 (No space left on device)\n")
+            << what << ": " << run.err;
+    }
+}
+
+// Runs "io_probe write" with standard output a pipe whose reader has gone,
+// with SIGPIPE at its default action or ignored. Returns the exit status
+// (128 + the signal that ended it); standard error goes to the file "err".
+int into_closed_pipe(const test::TempDir& dir, bool ignore_sigpipe) {
+    int p[2];
+    if (pipe(p) != 0) return -1;
+    close(p[0]);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        dup2(p[1], 1);
+        int err = open(dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(err, 2);
+        dup2(in, 0);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        std::string program = test::test_program("io_probe");
+        execl(program.c_str(), program.c_str(), "write", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(p[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// A reader that went away ends the program as it ends any filter: SIGPIPE,
+// no report. Where the signal is ignored, the failed write is reported.
+TEST(Routing, StandardOutputToAClosedPipe) {
+    test::TempDir dir;
+    EXPECT_EQ(into_closed_pipe(dir, false), 128 + SIGPIPE) << test::read_file(dir.file("err"));
+    EXPECT_FALSE(test::file_exists(dir.file("ex.err")));
+
+    EXPECT_EQ(into_closed_pipe(dir, true), 1);
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\ncan't write to file number 1 (Broken pipe)\n")
+        << test::read_file(dir.file("err"));
 }
 
 #define REQUIRE_TMUX()                                                                     \

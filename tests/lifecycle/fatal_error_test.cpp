@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -70,7 +70,7 @@ TEST(FatalError, TheLastTracedLineFollowsTheReport) {
     EXPECT_EQ(r.exit_code, 1);
     // The traced line goes to standard error itself: on Linux, where the
     // headless console's text goes too, between the frame and the pause.
-    if (rt::platform::windows) {
+    if (rt::build::windows) {
         EXPECT_EQ(r.console, frame("boom"));
         EXPECT_EQ(r.err, test::text_mode("at line 12 of prog.ex\n"));
     } else {
@@ -90,9 +90,7 @@ TEST(FatalError, AProgramSuppliedNameIsCutToTheMessageBuffer) {
 }
 
 TEST(FatalError, RunningOutOfMemoryIsReported) {
-#ifdef THRUMBLE_SANITIZE
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#endif
+    if (rt::build::sanitize) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"out-of-memory"});
     EXPECT_EQ(r.exit_code, 1);

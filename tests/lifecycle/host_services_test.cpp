@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "io/io_fixture.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/console/console.h"
 #include "runtime/lifecycle/host_services.h"
 #include "support/environment.h"
@@ -65,7 +65,7 @@ TEST(LocalDate, IsNow) {
 
 // The command interpreters of the two systems: sh, and cmd.exe on Windows,
 // whose echo keeps the blank before a redirection and writes lines of text.
-const bool windows = rt::platform::windows;
+const bool windows = rt::build::windows;
 
 TEST(System, RunsThroughTheShell) {
     test::fresh_files();

@@ -1,9 +1,8 @@
 // The thrumble executable as a whole: what it is and how it ends.
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
@@ -14,11 +13,12 @@
 #include <set>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 
 // The image's headers, and the file offset of a relative virtual address.
 struct PeImage {
@@ -102,12 +102,12 @@ TEST(Executable, IsAnI386Program) {
     EXPECT_EQ(std::memcmp(header->e_ident, ELFMAG, SELFMAG), 0);
     EXPECT_EQ(header->e_ident[EI_CLASS], ELFCLASS32);
     EXPECT_EQ(header->e_machine, EM_386);
-#if !defined(THRUMBLE_SECOND_BUILD) && !defined(THRUMBLE_SANITIZE)
-    // The GCC deliverable carries its C++ library: it needs the C library alone.
-    EXPECT_EQ(needed_libraries(image), std::set<std::string>{"libc.so.6"});
-#else
-    EXPECT_TRUE(needed_libraries(image).count("libc.so.6"));
-#endif
+    if constexpr (!rt::build::second_build && !rt::build::sanitize) {
+        // The GCC deliverable carries its C++ library: it needs the C library alone.
+        EXPECT_EQ(needed_libraries(image), std::set<std::string>{"libc.so.6"});
+    } else {
+        EXPECT_TRUE(needed_libraries(image).count("libc.so.6"));
+    }
 }
 
 #endif

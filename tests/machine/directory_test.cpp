@@ -6,9 +6,8 @@
 // system keeps.
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/build_switches.h"
 #include "io/io_fixture.h"
 #include "runtime/machine/directory.h"
 #include "runtime/machine/machine.h"
@@ -68,7 +68,7 @@ std::set<std::string> names_of(Object listing) {
 
 Object dir(const std::string& name) { return rt::machine_func(22, str(name)); }
 
-constexpr bool windows = rt::platform::windows;
+constexpr bool windows = rt::build::windows;
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);
@@ -86,7 +86,7 @@ const std::string odd_dir_letters = windows ? "sd" : "rd";
 // a system file on Windows (which the system marks for archiving, too).
 const std::string special_letters = windows ? "sa" : "s";
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 void set_attributes(const std::string& path, DWORD attributes) {
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes)) << path;
 }
@@ -107,7 +107,7 @@ protected:
         write_file(dir_.file("sub/inner.txt"), "x");
         ASSERT_TRUE(fs::create_directory(dir_.file(".hdir")));
         ASSERT_TRUE(fs::create_directory(dir_.file(odd_dir)));
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
         set_attributes(dir_.file("readonly.txt"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
         set_attributes(dir_.file(".hidden"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
         write_file(dir_.file("fifo"), "");
@@ -244,7 +244,7 @@ private:
 };
 
 void set_last_write(const std::string& path, time_t when) {
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     // 100-nanosecond intervals from 1601.
     uint64_t ticks = uint64_t(int64_t(when) * 10000000 + 116444736000000000ll);
     FILETIME written = {DWORD(ticks), DWORD(ticks >> 32)};
@@ -259,7 +259,7 @@ void set_last_write(const std::string& path, time_t when) {
 #endif
 }
 
-#if THRUMBLE_WINDOWS && !defined(THRUMBLE_SECOND_BUILD)
+#if defined(_WIN32) && !defined(THRUMBLE_SECOND_BUILD)
 // The first Windows build converts with the system's own time zone, which
 // TZ does not set: the local time the system gives for when, its seconds
 // made even.
@@ -277,7 +277,7 @@ TEST_F(Tree, TimesAreLocalAndSecondsEvenInTheFirstBuild) {
     // 2001-01-01 18:45:31 UTC, 13:45:31 in New York.
     set_last_write(dir_.file("plain.txt"), 978374731);
     Entry e = entries_of(dir(dir_.file("plain.txt")))["plain.txt"];
-#if THRUMBLE_WINDOWS && !defined(THRUMBLE_SECOND_BUILD)
+#if defined(_WIN32) && !defined(THRUMBLE_SECOND_BUILD)
     EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}),
               system_local_time(978374731));
     EXPECT_EQ(e.second, 30);
@@ -288,25 +288,18 @@ TEST_F(Tree, TimesAreLocalAndSecondsEvenInTheFirstBuild) {
     EXPECT_EQ(e.day, 1);
     EXPECT_EQ(e.hour, 13);
     EXPECT_EQ(e.minute, 45);
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_EQ(e.second, 31);
-#else
-    EXPECT_EQ(e.second, 30);
-#endif
+    EXPECT_EQ(e.second, rt::build::second_build ? 31 : 30);  // the DOS time holds even seconds
 }
 
 TEST_F(Tree, TimesBeforeTheDosYears) {
     TimeZone zone("UTC0");
     set_last_write(dir_.file("plain.txt"), 12345);  // 1970-01-01 03:25:45
     Entry e = entries_of(dir(dir_.file("plain.txt")))["plain.txt"];
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}),
-              (std::vector<int32_t>{1970, 1, 1, 3, 25, 45}));
-#else
-    // The packed date holds nothing before 1980: the earliest one it holds.
-    EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}),
-              (std::vector<int32_t>{1980, 1, 1, 0, 0, 0}));
-#endif
+    // The packed date of the first build holds nothing before 1980: the
+    // earliest one it holds.
+    const std::vector<int32_t> expected =
+        rt::build::second_build ? std::vector<int32_t>{1970, 1, 1, 3, 25, 45} : std::vector<int32_t>{1980, 1, 1, 0, 0, 0};
+    EXPECT_EQ((std::vector<int32_t>{e.year, e.month, e.day, e.hour, e.minute, e.second}), expected);
 }
 
 TEST_F(Tree, SizesPast2And4GiB) {
@@ -348,11 +341,11 @@ TEST_F(Tree, TheCurrentDirectoryLimit) {
         ASSERT_TRUE(std::filesystem::create_directory(deep)) << deep.size();
     }
     std::filesystem::current_path(deep);
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_EQ(text_of(rt::machine_func(23, 0)), deep);
-#else
-    EXPECT_FATAL(rt::machine_func(23, 0), "current directory not available");
-#endif
+    if constexpr (rt::build::second_build) {
+        EXPECT_EQ(text_of(rt::machine_func(23, 0)), deep);
+    } else {
+        EXPECT_FATAL(rt::machine_func(23, 0), "current directory not available");
+    }
     // One of 254 characters fits in both builds.
     std::string fits = root() + separator;
     fits += std::string(254 - fits.size(), 'f');

@@ -16,7 +16,7 @@
 
 #include "machine/machine_probe.h"
 #include "platform/process.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ const Row every_code[] = {
     {"60", "1", returns, "1"},                                  // flushing a file
     // lock_file on standard output, a pipe: Linux locks it, Windows has no
     // byte ranges on a pipe (and the second build locks nothing).
-#if THRUMBLE_WINDOWS && !defined(THRUMBLE_SECOND_BUILD)
+#if defined(_WIN32) && !defined(THRUMBLE_SECOND_BUILD)
     {"61", "{1,1,{}}", returns, "0"},
 #else
     {"61", "{1,1,{}}", returns, "1"},

@@ -2,9 +2,8 @@
 // this process and ask for ranges from another one, lock_probe.
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #else
@@ -17,6 +16,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "io/io_fixture.h"
 #include "runtime/io/open_close.h"
 #include "runtime/io/write_to_file.h"
@@ -110,7 +110,7 @@ TEST(SeekWhere, PositionsPast2And4GiB) {
 // Enters the reading end of a new pipe in the file table as file number n.
 Object open_pipe_as(int32_t n) {
     int ends[2];
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     if (_pipe(ends, 256, _O_BINARY) == 0) rt::file_table[n] = {_fdopen(ends[0], "r"), rt::file_reading};
 #else
     if (pipe(ends) == 0) rt::file_table[n] = {fdopen(ends[0], "r"), rt::file_reading};
@@ -177,9 +177,24 @@ protected:
     std::string path_;
 };
 
-#ifndef THRUMBLE_SECOND_BUILD
+// The locks that the first build takes; the second build locks nothing.
+class FirstBuildLocks : public Locks {
+protected:
+    void SetUp() override {
+        if (rt::build::second_build) GTEST_SKIP() << "the second build locks nothing";
+        Locks::SetUp();
+    }
+};
 
-TEST_F(Locks, ALockedRangeIsRefusedUntilUnlocked) {
+class SecondBuildLocks : public Locks {
+protected:
+    void SetUp() override {
+        if (!rt::build::second_build) GTEST_SKIP() << "the first build locks";
+        Locks::SetUp();
+    }
+};
+
+TEST_F(FirstBuildLocks, ALockedRangeIsRefusedUntilUnlocked) {
     Object fn = open_file(path_, "u");
     EXPECT_EQ(lock(fn, seq({10, 20})), 1);
     EXPECT_EQ(lock_in_other_process(path_, {"15", "30"}), 0);
@@ -190,7 +205,7 @@ TEST_F(Locks, ALockedRangeIsRefusedUntilUnlocked) {
     EXPECT_EQ(lock_in_other_process(path_, {"15", "30"}), 1);
 }
 
-TEST_F(Locks, ClosingTheFileReleasesItsLocks) {
+TEST_F(FirstBuildLocks, ClosingTheFileReleasesItsLocks) {
     Object fn = open_file(path_, "u");
     EXPECT_EQ(lock(fn, seq({10, 20})), 1);
     EXPECT_EQ(lock_in_other_process(path_, {"15", "30"}), 0);
@@ -198,7 +213,7 @@ TEST_F(Locks, ClosingTheFileReleasesItsLocks) {
     EXPECT_EQ(lock_in_other_process(path_, {"15", "30"}), 1);
 }
 
-TEST_F(Locks, AnEmptyRangeLocksTheWholeFile) {
+TEST_F(FirstBuildLocks, AnEmptyRangeLocksTheWholeFile) {
     Object fn = open_file(path_, "u");
     // The lock kind is not looked at.
     EXPECT_EQ(lock(fn, seq({}), str("any kind")), 1);
@@ -211,14 +226,14 @@ TEST_F(Locks, AnEmptyRangeLocksTheWholeFile) {
     EXPECT_EQ(lock_in_other_process(path_, {"all"}), 1);
 }
 
-TEST_F(Locks, OffsetsAreUnsigned) {
+TEST_F(FirstBuildLocks, OffsetsAreUnsigned) {
     Object fn = open_file(path_, "u");
     EXPECT_EQ(lock(fn, seq({rt::new_double(3000000000.0), rt::new_double(3000000099.0)})), 1);
     EXPECT_EQ(lock_in_other_process(path_, {"3000000050", "3000000050"}), 0);
     EXPECT_EQ(lock_in_other_process(path_, {"2999999999", "2999999999"}), 1);
 }
 
-TEST_F(Locks, AReversedRangeLocksNothing) {
+TEST_F(FirstBuildLocks, AReversedRangeLocksNothing) {
     Object fn = open_file(path_, "u");
     EXPECT_EQ(lock(fn, seq({10, 5})), 0);
     // Unsigned: -1 is the last offset of all, not one before 0.
@@ -228,16 +243,14 @@ TEST_F(Locks, AReversedRangeLocksNothing) {
     EXPECT_EQ(unlock(fn, seq({30, 40})), 1);  // never locked
 }
 
-TEST_F(Locks, AFileOpenForReadingGetsASharedLock) {
+TEST_F(FirstBuildLocks, AFileOpenForReadingGetsASharedLock) {
     Object fn = open_file(path_, "rb");
     EXPECT_EQ(lock(fn, seq({0, 50})), 1);
     // The other process wants to write, so it is refused.
     EXPECT_EQ(lock_in_other_process(path_, {"25", "25"}), 0);
 }
 
-#else
-
-TEST_F(Locks, TheSecondBuildChecksTheArgumentsAndLocksNothing) {
+TEST_F(SecondBuildLocks, TheArgumentsAreCheckedAndNothingIsLocked) {
     Object fn = open_file(path_, "u");
     EXPECT_EQ(lock(fn, seq({10, 20})), 1);
     EXPECT_EQ(lock(fn, seq({})), 1);
@@ -247,8 +260,6 @@ TEST_F(Locks, TheSecondBuildChecksTheArgumentsAndLocksNothing) {
     EXPECT_EQ(unlock(fn, seq({10, 20})), 1);
     EXPECT_EQ(unlock(fn, seq({10, 5})), 1);
 }
-
-#endif
 
 TEST_F(Locks, Messages) {
     Object fn = open_file(path_, "u");

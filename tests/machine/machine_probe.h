@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace test {
@@ -23,7 +24,7 @@ inline ProcessResult run_machine_calls(const TempDir& dir, const std::vector<std
 // allocator gives null for a raw block it cannot make, where the C
 // library's heap refuses silently.
 inline std::string without_allocator_warnings(const std::string& err) {
-#ifdef THRUMBLE_SANITIZE
+    if constexpr (!rt::build::sanitize) return err;
     std::string kept;
     for (size_t at = 0; at < err.size();) {
         size_t end = err.find('\n', at);
@@ -33,9 +34,6 @@ inline std::string without_allocator_warnings(const std::string& err) {
         at = end;
     }
     return kept;
-#else
-    return err;
-#endif
 }
 
 // What the headless console shows for a fatal error, the pause included.

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/machine.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "sequences/sequence_fixture.h"
 #include "support/test_heap.h"
 

@@ -3,15 +3,15 @@
 // library's sleep, while the first build sleeps the whole time.
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
 
-#if !THRUMBLE_WINDOWS
+#ifndef _WIN32
 #include <sys/time.h>
 #endif
 
 #include <chrono>
 #include <csignal>
 
+#include "platform/build_switches.h"
 #include "runtime/machine/machine.h"
 
 namespace {
@@ -21,7 +21,7 @@ TEST(Sleep, NoCountReturnsAtOnce) {
     for (rt::Object count : {0, -1, rt::MIN_INTEGER}) EXPECT_EQ(rt::machine_func(64, count), 1);
 }
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 TEST(Sleep, ASignalDuringTheSleep) { GTEST_SKIP() << "no signal interrupts a sleep on Windows"; }
 #else
 void ignore_signal(int) {}
@@ -38,11 +38,11 @@ TEST(Sleep, ASignalDuringTheSleep) {
     EXPECT_EQ(rt::machine_func(64, 1), 1);
     double slept = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sigaction(SIGALRM, &old, nullptr);
-#ifdef THRUMBLE_SECOND_BUILD
-    EXPECT_LT(slept, 0.9);
-#else
-    EXPECT_GE(slept, 0.99);
-#endif
+    if constexpr (rt::build::second_build) {
+        EXPECT_LT(slept, 0.9);
+    } else {
+        EXPECT_GE(slept, 0.99);
+    }
 }
 #endif
 

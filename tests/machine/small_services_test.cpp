@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "machine/machine_probe.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/machine/machine.h"
 #include "support/test_heap.h"
@@ -36,7 +36,7 @@ TEST(SmallServices, TheConsoleIsGivenUpOnceAndMadeAgainForTheNextOutput) {
     std::string given_up_twice = test::text_mode("1\n1\n");
     ASSERT_GE(r.out.size(), given_up_twice.size()) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - given_up_twice.size()), given_up_twice);
-    if (!rt::platform::windows) {
+    if (!rt::build::windows) {
         test::expect_fatal_end(r, dir, "machine(0,...) not supported");
         return;
     }

@@ -5,9 +5,8 @@
 // None of this needs call_c_routine, so all of it runs in both builds.
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
@@ -19,9 +18,10 @@
 #include <string>
 
 #include "native/native_fixture.h"
+#include "platform/build_switches.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/native/callbacks.h"
-#include "runtime/native/float_control.h"
+#include "runtime/native/native_state.h"
 #include "runtime/values/holders.h"
 #include "support/fatal.h"
 
@@ -75,7 +75,7 @@ TEST(CallBack, EveryRequestMakesANewEntryOnPagesNeverWritableAndExecutable) {
     for (int k = 0; k < 150; ++k) entries.insert(test::callback_entry(test::take0 + 1));
     EXPECT_EQ(entries.size(), 150u);
     for (uintptr_t entry : entries) ASSERT_EQ(drive(entry, 1, {uint32_t(entry & 0xFFFF)}), 101u);
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     for (uintptr_t entry : entries) {
         MEMORY_BASIC_INFORMATION page;
         ASSERT_EQ(VirtualQuery(reinterpret_cast<void*>(entry), &page, sizeof page), sizeof page);
@@ -112,7 +112,7 @@ TEST(CallBack, NestsInsideAnotherCallBack) {
 }
 
 TEST(CallBack, SortsWithQsortInsideNativeCode) {
-    if (rt::platform::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
+    if (rt::build::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
     test::fresh_native();
     Object sample = test::sample_library();
     using Sort = void (*)(uint32_t*, uint32_t, uintptr_t);
@@ -159,6 +159,13 @@ TEST(CallBackMessages, EachEndsTheProgram) {
             drive(test::callback_entry(test::answer3), 3, {1, 2, 3});
         },
         "call-back: an integer was expected, not a sequence");
+}
+
+TEST(CallBackDeathTest, TheCheckingBuildsStopAtARoutineIndexPastTheTable) {
+    if (!rt::build::assertions) GTEST_SKIP() << "the deliverables check nothing";
+    test::fresh_native();
+    EXPECT_DEATH(rt::callback_dispatch(test::callback_routine_count, 0, 0, 0, 0, 0, 0, 0, 0),
+                 "a call-back entry for a routine the routine table does not have");
 }
 
 }  // namespace

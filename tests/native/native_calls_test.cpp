@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "io/io_fixture.h"
 #include "native/library/native_sample.h"
 #include "native/native_fixture.h"
@@ -24,7 +26,15 @@ using test::seq;
 
 constexpr int32_t real = rt::c_double;
 
-#if THRUMBLE_NATIVE_CALLS
+// The tests of the native-call routine, which the second build and the
+// Windows builds do not have.
+class CallCRoutine : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!rt::build::native_calls) GTEST_SKIP() << "this build has no native-call routine";
+    }
+};
+using CallCRoutineMessages = CallCRoutine;
 
 constexpr int32_t word = rt::c_signed_int;
 constexpr int32_t uword = rt::c_unsigned_int;
@@ -32,20 +42,20 @@ constexpr int32_t uword = rt::c_unsigned_int;
 // An address as an atom, as a program holds one.
 Object address_atom(const void* p) { return rt::unsigned_to_atom(uint32_t(uintptr_t(p))); }
 
-TEST(CallCRoutine, CallsLibmWithDoubles) {
+TEST_F(CallCRoutine, CallsLibmWithDoubles) {
     test::fresh_native();
     Object libm = test::open_library(test::math_library);
     int32_t cos = test::define(libm, "cos", {real}, real);
     int32_t pow = test::define(libm, "pow", {real, real}, real);
     EXPECT_TRUE(test::is(test::call_function(cos, seq({0})), 1.0));
-    EXPECT_TRUE(test::is(test::call_function(cos, seq({rt::new_double(M_PI)})), -1.0));
+    EXPECT_TRUE(test::is(test::call_function(cos, seq({rt::new_double(std::numbers::pi)})), -1.0));
     // An integer argument declared as a double arrives as that double.
     EXPECT_TRUE(test::is(test::call_function(pow, seq({2, 10})), 1024.0));
     EXPECT_TRUE(test::is(test::call_function(pow, seq({rt::new_double(2.5), 2})), 6.25));
     rt::release_object(libm);
 }
 
-TEST(CallCRoutine, CallsStrlenOnARawBlock) {
+TEST_F(CallCRoutine, CallsStrlenOnARawBlock) {
     test::fresh_native();
     Object libc = test::open_library("libc.so.6");
     int32_t strlen = test::define(libc, "strlen", {uword}, uword);
@@ -60,7 +70,7 @@ TEST(CallCRoutine, CallsStrlenOnARawBlock) {
     rt::release_object(libc);
 }
 
-TEST(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
+TEST_F(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
     test::fresh_native();
     Object libc = test::open_library("libc.so.6");
     int32_t qsort = test::define(libc, "qsort", {uword, uword, uword, uword}, rt::c_none);
@@ -73,7 +83,7 @@ TEST(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
     rt::release_object(libc);
 }
 
-TEST(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
+TEST_F(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
     test::fresh_native();
     Object sample = test::sample_library();
     auto result_of = [&](const char* name, std::vector<int32_t> types, int32_t result, Object arguments) {
@@ -120,7 +130,7 @@ TEST(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
     rt::release_object(sample);
 }
 
-TEST(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
+TEST_F(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
     test::fresh_native();
     Object sample = test::sample_library();
     int32_t take = test::define(sample, "sample_take_eight", {word, real, uword, real, word, uword, real, word},
@@ -142,7 +152,7 @@ TEST(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
     rt::release_object(sample);
 }
 
-TEST(CallCRoutine, AlignsTheStackAndSurvivesARoutineThatRemovesItsArguments) {
+TEST_F(CallCRoutine, AlignsTheStackAndSurvivesARoutineThatRemovesItsArguments) {
     test::fresh_native();
     Object sample = test::sample_library();
     const std::vector<int32_t> declarations[] = {
@@ -164,7 +174,7 @@ uint16_t x87_tag_word() {
     return environment[4];
 }
 
-TEST(CallCRoutine, PutsTheFloatingPointStateBack) {
+TEST_F(CallCRoutine, PutsTheFloatingPointStateBack) {
     test::fresh_native();
     Object sample = test::sample_library();
     rt::FloatControl before = rt::read_float_control();
@@ -184,7 +194,7 @@ TEST(CallCRoutine, PutsTheFloatingPointStateBack) {
     rt::release_object(sample);
 }
 
-TEST(CallCRoutine, NativeCodeCallsBackIntoTheProgram) {
+TEST_F(CallCRoutine, NativeCodeCallsBackIntoTheProgram) {
     test::fresh_native();
     Object sample = test::sample_library();
     const std::vector<int32_t> types = {uword, word, uword, uword, uword, uword, uword, uword, uword, uword};
@@ -248,7 +258,7 @@ const MessageCase message_cases[] = {
      "This C routine was defined using an invalid argument type"},
 };
 
-TEST(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
+TEST_F(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
     for (const MessageCase& c : message_cases) {
         SCOPED_TRACE(c.message);
         EXPECT_FATAL(
@@ -260,9 +270,16 @@ TEST(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
     }
 }
 
-#else
+// The call_c_routine of the builds without the native-call routine, which
+// ends every call.
+class NoNativeCallRoutine : public testing::Test {
+protected:
+    void SetUp() override {
+        if (rt::build::native_calls) GTEST_SKIP() << "this build has the native-call routine";
+    }
+};
 
-TEST(CallCRoutine, IsNotSupportedWithoutTheNativeCallRoutine) {
+TEST_F(NoNativeCallRoutine, IsNotSupported) {
     test::fresh_native();
     Object libm = test::open_library(test::math_library);
     int32_t cos = test::define(libm, "cos", {real}, real);
@@ -271,7 +288,5 @@ TEST(CallCRoutine, IsNotSupportedWithoutTheNativeCallRoutine) {
     EXPECT_FATAL(rt::call_c_routine(false, 99, 1), "c_proc/c_func is not supported in Quenby for WIN32");
     rt::release_object(libm);
 }
-
-#endif
 
 }  // namespace

@@ -99,8 +99,6 @@ static_assert(sizeof callback_table / sizeof callback_table[0] == callback_routi
 
 void fresh_native() {
     fresh_storage();
-    rt::c_routine_table = nullptr;
-    rt::c_routine_count = rt::c_routine_capacity = 0;
     rt::routine_table = callback_table;
     rt::prepare_native_call();
     received.clear();

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "operators/sample_values.h"
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/machine/machine.h"
+#include "runtime/values/arguments.h"
+#include "runtime/values/fatal_error.h"
 #include "runtime/values/object.h"
 #include "sequences/sequence_fixture.h"
 
@@ -26,7 +28,7 @@ void fresh_native();
 
 // The C library's math routines (cos, pow): libm on Linux, msvcrt.dll on
 // Windows.
-constexpr const char* math_library = rt::platform::windows ? "msvcrt.dll" : "libm.so.6";
+constexpr const char* math_library = rt::build::windows ? "msvcrt.dll" : "libm.so.6";
 
 // Why a call-back entry cannot be the comparison of the C library's qsort on
 // Windows, for the tests that skip there.

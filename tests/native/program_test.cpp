@@ -5,8 +5,8 @@
 // return 0 once the program is ending.
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
 #include "native/native_fixture.h"
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -20,20 +20,20 @@ test::ProcessResult run(const test::TempDir& dir, const std::vector<std::string>
 TEST(NativeProgram, CallsNativeCodeOrEndsAsNotSupported) {
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"cos"});
-#if THRUMBLE_NATIVE_CALLS
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, test::text_mode("cos(0) = 1\n"));
-#else
+    if constexpr (rt::build::native_calls) {
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, "cos(0) = 1\n");
+        return;
+    }
     const std::string message = "c_proc/c_func is not supported in Quenby for WIN32";
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.console, "\nFatal run-time error:\n" + message + "\n\n\n\nPress Enter...\n");
     EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\n" + message + "\n"));
-#endif
 }
 
 TEST(NativeProgram, NativeCodeCallsBackUntilTheProgramEnds) {
-    if (rt::platform::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
+    if (rt::build::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
     test::TempDir dir;
     test::ProcessResult r = run(dir, {"sort", NATIVE_SAMPLE_LIBRARY});
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "operators/sample_values.h"
 #include "runtime/operators/dispatch.h"
@@ -102,6 +103,21 @@ TEST(Bitwise, PairedConversionMatchesOneOperandAtATime) {
             if (k % 2) a = std::floor(a), b = std::floor(b);
             ASSERT_TRUE(expect_same(op, a, b)) << op << ": " << a << ", " << b;
         }
+    }
+}
+
+// Whole numbers in 0 .. 2^32 - 1, as reductions by 2^32 give them, take
+// their patterns from the low word of the value plus 2^52: the same results
+// as the handlers' range check and truncation.
+TEST(Bitwise, WholeNumberPatternsMatchTheDoubleHandlers) {
+    std::mt19937_64 random(9);
+    std::vector<double> wholes = {0.0, 1.0, 2.0, 3.0, 1073741823.0, 1073741824.0, 2147483647.0, 2147483648.0,
+                                  2147483649.0, 4294967294.0, 4294967295.0};
+    for (int k = 0; k < 100000; ++k) wholes.push_back(double(uint32_t(random()) >> (k % 32)));
+    for (size_t k = 0; k < wholes.size(); ++k) {
+        double a = wholes[k], b = wholes[(k * 7919 + 13) % wholes.size()];
+        ASSERT_EQ(rt::whole_numbers_xor_value(a, b), double(rt::bit_xor_patterns(a, b))) << a << " xor " << b;
+        ASSERT_EQ(rt::whole_number_and(a, 3), rt::bit_and_patterns(a, 3.0)) << a << " and 3";
     }
 }
 

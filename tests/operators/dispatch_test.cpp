@@ -6,6 +6,7 @@
 #include <set>
 
 #include "operators/sample_values.h"
+#include "platform/build_switches.h"
 #include "runtime/operators/dispatch.h"
 #include "support/deep_nest.h"
 #include "support/fatal.h"
@@ -29,11 +30,20 @@ TEST(HandlerTable, HoldsUnsupportedOpInEveryUnassignedEntry) {
         } else {
             EXPECT_EQ(h.on_integers, none_integers) << op;
             EXPECT_EQ(h.on_doubles, none_doubles) << op;
+            // The checking builds stop at such a call (below).
+            if (rt::build::assertions) continue;
             EXPECT_EQ(h.on_integers(1, 2), rt::NoValue) << op;
             EXPECT_EQ(h.on_doubles(&x, &x), rt::NoValue) << op;
         }
     }
     EXPECT_EQ(rt::op_handlers.size(), 159u);
+}
+
+TEST(HandlerTableDeathTest, TheCheckingBuildsStopAtACodeWithoutAnOperator) {
+    if (!rt::build::assertions) GTEST_SKIP() << "the deliverables check nothing";
+    double x = 1.0;
+    EXPECT_DEATH(rt::op_handlers[14].on_integers(1, 2), "an op code that has no operator");
+    EXPECT_DEATH(rt::op_handlers[158].on_doubles(&x, &x), "an op code that has no operator");
 }
 
 // Every entry point on every case, with the counts of every record in the

@@ -11,6 +11,7 @@
 
 #include "runtime/operators/fast_math.h"
 #include "runtime/operators/remainder_floor.h"
+#include "runtime/operators/processor_forms.h"
 
 namespace {
 
@@ -130,6 +131,78 @@ TEST(FastMath, RemainderWithARecognisedDivisorMatchesTheLibrary) {
             double fast = rt::remainder_value(a, b, last), library = rt::library_fmod(a, b);
             if (bits(fast) != bits(library)) {
                 FAIL() << std::hexfloat << "fmod(" << a << ", " << b << "): " << fast << " not " << library;
+            }
+        }
+    }
+}
+
+// SSE4.1's roundings, where the processor has them, against the C
+// library's floor and trunc over every kind of double; the SSE2 forms that
+// the same code takes elsewhere against both, over their ranges; FMA3's
+// product and difference against SSE2's where both are exact.
+bool processor_runs(rt::ProcessorForms f) { return rt::processor_forms >= f; }
+
+TEST(ProcessorForms, Sse41RoundingMatchesTheLibraryBitForBit) {
+    if (!processor_runs(rt::ProcessorForms::sse41)) GTEST_SKIP() << "the processor has no SSE4.1";
+    for (double a : sample_doubles()) {
+        double floor = rt::Sse41Forms::floor(a), truncated = rt::Sse41Forms::truncate(a);
+        if (bits(floor) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << floor;
+        if (bits(truncated) != bits(std::trunc(a)) && !std::isnan(a)) {
+            FAIL() << std::hexfloat << "trunc(" << a << "): " << truncated;
+        }
+    }
+}
+
+TEST(ProcessorForms, Sse2RoundingMatchesSse41AndTheLibraryOverItsRanges) {
+    std::vector<double> not_negative, below_2_31;
+    for (double a : sample_doubles()) {
+        if (!std::signbit(a) && a < rt::two_to_52) not_negative.push_back(a);
+        if (!std::signbit(a) && a < rt::two_to_31) below_2_31.push_back(a);
+    }
+    // What the cipher meets: remainders by 2^32 with and without fractions,
+    // quotients by 2^32 below 32, and the ends of both ranges.
+    std::mt19937_64 random(31);
+    for (int k = 0; k < 200000; ++k) {
+        double whole = double(random() >> 32), fraction = double(random() >> 43) / 2097152.0;
+        not_negative.push_back(whole);
+        not_negative.push_back(whole + fraction);
+        below_2_31.push_back((whole + fraction) * 16.0 / 4294967296.0);
+        below_2_31.push_back(double(random() >> 33) + fraction);
+    }
+    for (double a : {0.0, std::nextafter(rt::two_to_52, 0.0), rt::two_to_52 - 0.5, 0.5, 1.0}) not_negative.push_back(a);
+    for (double q : {0.0, std::nextafter(rt::two_to_31, 0.0), rt::two_to_31 - 1.0, 0.999999}) below_2_31.push_back(q);
+    const bool sse41 = processor_runs(rt::ProcessorForms::sse41);
+    for (double a : not_negative) {
+        double sse2 = rt::Sse2Forms::floor_not_negative(a);
+        if (bits(sse2) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << sse2;
+        if (sse41 && bits(sse2) != bits(rt::Sse41Forms::floor_not_negative(a))) {
+            FAIL() << std::hexfloat << "floor(" << a << ") differs from SSE4.1's";
+        }
+    }
+    for (double q : below_2_31) {
+        double sse2 = rt::Sse2Forms::truncate_below_2_31(q);
+        if (bits(sse2) != bits(std::trunc(q))) FAIL() << std::hexfloat << "trunc(" << q << "): " << sse2;
+        if (sse41 && bits(sse2) != bits(rt::Sse41Forms::truncate_below_2_31(q))) {
+            FAIL() << std::hexfloat << "trunc(" << q << ") differs from SSE4.1's";
+        }
+    }
+}
+
+// x - t * 2^k for t = trunc(x / 2^k): the remainder's last step, exact.
+TEST(ProcessorForms, FusedProductAndDifferenceMatchSse2WhereBothAreExact) {
+    if (!processor_runs(rt::ProcessorForms::fma)) GTEST_SKIP() << "the processor has no FMA3";
+    std::mt19937_64 random(37);
+    std::vector<double> dividends = {0.0, 1.0, 4294967295.0, 4294967296.0, 8589934591.0, 84941944608.0, 0.5};
+    for (int k = 0; k < 300000; ++k) {
+        double x = double(random() >> (27 + k % 20));
+        dividends.push_back(k % 3 ? x : x + double(random() >> 43) / 2097152.0);
+    }
+    for (double m : {4294967296.0, 65536.0, 2.0}) {
+        for (double x : dividends) {
+            double t = std::trunc(x / m);
+            double sse2 = rt::Sse2Forms::minus_product(x, t, m), fused = rt::FmaForms::minus_product(x, t, m);
+            if (bits(sse2) != bits(fused) || bits(fused) != bits(std::fmod(x, m))) {
+                FAIL() << std::hexfloat << x << " - " << t << " * " << m << ": " << fused << " not " << sse2;
             }
         }
     }

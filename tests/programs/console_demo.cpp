@@ -7,7 +7,8 @@
 // terminal in three pieces; "echo" reads a typed line and then scrolls the
 // buffer; "random SEED" draws, scrolls, fills and moves at
 // random, then writes the window's rectangle and what the model holds to
-// model.txt and waits for a key.
+// model.txt and waits for a key; "regions" fills the screen, scrolls
+// regions of it up and down with scroll_lines and ends the same way.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,40 @@ void draw() {
     rt::console_write("last");
 }
 
+// Writes the window's rectangle and the model's lines to model.txt, then
+// waits for a key.
+void write_model_and_wait() {
+    namespace p = rt::platform;
+    p::ScreenBufferInfo info;
+    p::get_console_screen_buffer_info(rt::output_handle, &info);
+    int width = info.size.x, height = info.size.y;
+    std::vector<p::CharInfo> cells(size_t(width * height));
+    p::SmallRect all = {0, 0, width - 1, height - 1};
+    p::read_console_output(rt::output_handle, cells.data(), info.size, {0, 0}, &all);
+    std::ofstream model("model.txt.part");
+    model << "window " << info.window.left << " " << info.window.top << " " << info.window.right << " "
+          << info.window.bottom << "\n";
+    for (int y = 0; y < height; ++y) {
+        std::string line;
+        for (int x = 0; x < width; ++x) line += char(cells[size_t(y * width + x)].character);
+        model << line.substr(0, line.find_last_not_of(' ') + 1) << "\n";
+    }
+    model.close();
+    std::rename("model.txt.part", "model.txt");
+    rt::read_key(true);
+}
+
+// scroll_lines as machine_func's service 8 takes it.
+void scroll_region(int amount, int top, int bottom) {
+    rt::SequenceBlock* arguments = rt::new_sequence(3);
+    arguments->elements[0] = amount;
+    arguments->elements[1] = top;
+    arguments->elements[2] = bottom;
+    rt::Object argument = rt::sequence_object(arguments);
+    rt::scroll_lines(argument);
+    rt::release_object(argument);
+}
+
 void draw_at_random(unsigned seed) {
     namespace p = rt::platform;
     std::mt19937 random(seed);
@@ -89,21 +124,7 @@ void draw_at_random(unsigned seed) {
             case 5: rt::set_cursor(1 + below(height), 1 + below(width)); break;
         }
     }
-    std::vector<p::CharInfo> cells(size_t(width * height));
-    p::SmallRect all = {0, 0, width - 1, height - 1};
-    p::read_console_output(rt::output_handle, cells.data(), info.size, {0, 0}, &all);
-    std::ofstream model("model.txt.part");
-    p::get_console_screen_buffer_info(rt::output_handle, &info);
-    model << "window " << info.window.left << " " << info.window.top << " " << info.window.right << " "
-          << info.window.bottom << "\n";
-    for (int y = 0; y < height; ++y) {
-        std::string line;
-        for (int x = 0; x < width; ++x) line += char(cells[size_t(y * width + x)].character);
-        model << line.substr(0, line.find_last_not_of(' ') + 1) << "\n";
-    }
-    model.close();
-    std::rename("model.txt.part", "model.txt");
-    rt::read_key(true);
+    write_model_and_wait();
 }
 
 }  // namespace
@@ -127,6 +148,14 @@ int main(int argc, char** argv) {
         rt::console_write(text);
     } else if (mode == "scroll") {
         for (int i = 1; i <= 30; ++i) rt::console_write(("line " + std::to_string(i) + "\n").c_str());
+    } else if (mode == "regions") {
+        for (int i = 1; i <= 24; ++i) rt::console_write(("line " + std::to_string(i) + "\n").c_str());
+        rt::console_write("last line");
+        scroll_region(2, 3, 10);
+        scroll_region(-3, 12, 20);
+        scroll_region(1, 1, 25);
+        scroll_region(-1, 5, 6);
+        write_model_and_wait();
     } else if (mode == "random") {
         draw_at_random(unsigned(std::strtoul(argc > 2 ? argv[2] : "1", nullptr, 10)));
     } else if (mode == "narrow") {

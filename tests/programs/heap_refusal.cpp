@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "benchmark/driver.h"
 #include "benchmark/literals.h"
 #include "runtime/runtime.h"
@@ -210,25 +211,25 @@ void* address(rt::Object atom) { return reinterpret_cast<void*>(uintptr_t(uint32
     rt::Object long_name = rt::repeat_element('N', 2000);
     show("a long name: %d\n", rt::getenv(long_name));
     rt::release_object(long_name);
-    rt::Object command = text(THRUMBLE_WINDOWS ? "cmd /c \"exit 3\"" : "sh -c \"exit 3\"");
+    rt::Object command = text(rt::build::windows ? "cmd /c \"exit 3\"" : "sh -c \"exit 3\"");
     show("system_exec: %d\n", rt::system_exec(command, 0));
     rt::release_object(command);
 
     // Native code: a library routine declared and, where native calls are
     // built, called; a call-back entry called as native code would.
-    rt::Object libm = machine(50, text(THRUMBLE_WINDOWS ? "msvcrt.dll" : "libm.so.6"));
+    rt::Object libm = machine(50, text(rt::build::windows ? "msvcrt.dll" : "libm.so.6"));
     rt::add_reference(libm);
     rt::Object sine = machine(51, list({libm, text("sin"), list({rt::c_double}), rt::c_double}));
     show("sin is routine %d\n", sine);
-#if THRUMBLE_NATIVE_CALLS
-    show("sin(0.5) = %.6f\n", rt::call_c_routine(true, sine, list({rt::new_double(0.5)})));
-#endif
+    // The builds without a native-call routine end such a call.
+    if constexpr (rt::build::native_calls)
+        show("sin(0.5) = %.6f\n", rt::call_c_routine(true, sine, list({rt::new_double(0.5)})));
     rt::Object signgam = machine(56, list({libm, text("signgam")}));
     show("signgam found: %d\n", signgam != -1);
     rt::release_object(signgam);
     rt::Object entry = machine(52, 0);
     // Native code calls back as its system does: callee-pops on Windows.
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     auto entry_of_add = reinterpret_cast<uint32_t(__attribute__((stdcall))*)(uint32_t, uint32_t)>(address(entry));
 #else
     auto entry_of_add = reinterpret_cast<uint32_t (*)(uint32_t, uint32_t)>(address(entry));
@@ -248,7 +249,7 @@ void* address(rt::Object atom) { return reinterpret_cast<void*>(uintptr_t(uint32
 }  // namespace
 
 int main(int argc, char** argv) {
-#if !THRUMBLE_WINDOWS
+#ifndef _WIN32
     alarm(60);  // a hang ends as a signal (on Windows CTest's time limit ends it)
 #endif
     if (argc != 4) return 2;

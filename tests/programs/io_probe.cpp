@@ -9,6 +9,10 @@
 //   con              text to the device "con"
 //   terminal PATH    a line on file number 1, then one line of file number 0
 //                    written to the file PATH
+//   lost WHERE       writes to /dev/full, opened as file number 3, until
+//                    WHERE finds the failure: "write" (100000 characters),
+//                    "atoms" (5000 one-character writes), "flush" (service
+//                    60), "seek", "close", "exit" (10 characters each)
 #include <cstring>
 #include <string>
 
@@ -75,6 +79,19 @@ void terminal(const char* path) {
     rt::close_file(fn);
 }
 
+void lost(const std::string& where) {
+    rt::Object fn = rt::open(text("/dev/full"), text("w"));
+    if (where == "write") rt::write_to_file(fn, text(std::string(100000, 'w')));
+    if (where == "atoms")
+        for (int i = 0; i < 5000; ++i) rt::write_to_file(fn, 'a');
+    rt::write_to_file(fn, text("ten chars\n"));
+    if (where == "flush") rt::machine_func(60, fn);
+    if (where == "seek") rt::machine_func(19, pair(fn, 0));
+    if (where == "close") rt::close_file(fn);
+    rt::write_to_file(2, text("carried on\n"));
+    rt::exit_program(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,5 +107,6 @@ int main(int argc, char** argv) {
         rt::close_file(fn);
     }
     if (what == "terminal" && argc > 2) terminal(argv[2]);
+    if (what == "lost" && argc > 2) lost(argv[2]);
     rt::exit_program(0);
 }

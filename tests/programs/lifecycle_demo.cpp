@@ -3,9 +3,9 @@
 // name, after a traced line, with a long name in the message, out of
 // memory, the error-file name refused at start-up), exit_program with a
 // code, and a number of traced lines.
-#include "platform/target.h"
+#include "platform/build_switches.h"
 
-#if !THRUMBLE_WINDOWS
+#ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
@@ -20,7 +20,7 @@ namespace {
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 // A 32-bit Windows process runs out of address space by itself, well before
 // the machine runs out of memory.
 [[noreturn]] void run_out_of_memory() {

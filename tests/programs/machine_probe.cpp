@@ -22,10 +22,8 @@
 
 #include "runtime/runtime.h"
 
-#ifdef THRUMBLE_SANITIZE
 // A refused raw block is a result (0) for the program, not a report.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:allocator_may_return_null=1"; }
-#endif
 
 namespace {
 

@@ -147,6 +147,30 @@ TEST(Concatenate, AtomsMakeAPair) {
     EXPECT_EQ(rt::double_free_list, rt::double_record(old));
 }
 
+// A sequence and an atom: the atom becomes one more element, at the end or
+// in front, borrowed (its count rises once); an unshared variable grows in
+// place, a shared sequence is left alone.
+TEST(Concatenate, ASequenceAndAnAtomAddTheAtom) {
+    test::fresh_storage();
+    Object d = rt::new_double(2.5);
+    Object v = test::seq({1, 2});
+    rt::concatenate(&v, v, d);
+    EXPECT_EQ(elements_of(v), (Elements{1, 2, d}));
+    EXPECT_EQ(rt::count_of(d), 2);
+    rt::SequenceBlock* grown = rt::sequence_block(v);
+    rt::concatenate(&v, v, 3);
+    EXPECT_EQ(rt::sequence_block(v), grown);  // the append's postfill took it
+    EXPECT_EQ(elements_of(v), (Elements{1, 2, d, 3}));
+
+    Object shared = v;
+    rt::add_reference(shared);
+    rt::concatenate(&v, d, v);
+    EXPECT_EQ(elements_of(v), (Elements{d, 1, 2, d, 3}));
+    EXPECT_EQ(elements_of(shared), (Elements{1, 2, d, 3}));
+    EXPECT_EQ(rt::count_of(shared), 1);  // v's old reference was released
+    EXPECT_EQ(rt::count_of(d), 4);       // ours, once in shared, twice in v
+}
+
 TEST(Concatenate, TwoEmptySequencesGiveAnEmptyOne) {
     test::fresh_storage();
     Object a = test::seq({});

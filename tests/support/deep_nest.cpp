@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
@@ -48,7 +48,7 @@ rt::Object innermost_of(rt::Object nest, int32_t depth) {
     return x;
 }
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 namespace {
 DWORD WINAPI run_body(void* body) {
     (*static_cast<const std::function<void()>*>(body))();

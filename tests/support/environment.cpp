@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 
 namespace test {
 
 void set_environment(const char* name, const char* value) {
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     // An empty value removes the variable there.
     _putenv_s(name, value != nullptr ? value : "");
 #else

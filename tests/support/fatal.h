@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 #include "runtime/lifecycle/startup.h"
 #include "support/test_console.h"
 
@@ -31,7 +31,7 @@ inline std::string literal_pattern(const std::string& message) {
 }
 
 inline void send_error_file_nowhere() {
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
     static char nowhere[] = "NUL";
 #else
     static char nowhere[] = "/dev/null";
@@ -41,7 +41,7 @@ inline void send_error_file_nowhere() {
 
 }  // namespace test
 
-#if THRUMBLE_WINDOWS
+#ifdef _WIN32
 namespace test {
 
 // Matches when the console that the child shared shows text, whatever the

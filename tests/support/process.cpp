@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/target.h"
+#include "platform/build_switches.h"
 
 namespace test {
 
@@ -28,17 +28,17 @@ TempDir::~TempDir() {
 }
 
 std::string text_mode(const std::string& text) {
-    if (!THRUMBLE_WINDOWS) return text;
+    if (!rt::build::windows) return text;
     std::string bytes;
     for (char c : text) bytes += c == '\n' ? "\r\n" : std::string(1, c);
     return bytes;
 }
 
-const char* null_device() { return THRUMBLE_WINDOWS ? "NUL" : "/dev/null"; }
+const char* null_device() { return rt::build::windows ? "NUL" : "/dev/null"; }
 
 std::string thrumble_executable() { return THRUMBLE_EXECUTABLE; }
 std::string test_program(const std::string& name) {
-    return std::string(TEST_PROGRAM_DIR) + "/test_program_" + name + (THRUMBLE_WINDOWS ? ".exe" : "");
+    return std::string(TEST_PROGRAM_DIR) + "/test_program_" + name + (rt::build::windows ? ".exe" : "");
 }
 
 }  // namespace test

@@ -19,16 +19,12 @@ uint32_t call_usable(void* block) { return current->usable_size(block); }
 
 void fresh_storage() {
     rt::storage_heap = &rt::platform::system_heap;
-    rt::double_free_list = nullptr;
-    rt::cache_weight = 0;
     rt::storage_setup();
 }
 
 void TestHeap::install() {
     current = this;
     table = {call_allocate, call_release, call_resize, call_usable};
-    rt::double_free_list = nullptr;
-    rt::cache_weight = 0;
     rt::storage_heap = &table;
     rt::storage_setup();
 }

@@ -44,7 +44,8 @@ struct TestHeap {
     rt::platform::Heap table;
 };
 
-// A fresh allocator on the system heap: empty caches, new tables and holders.
+// A fresh allocator on the system heap, as start-up's storage step makes
+// it: empty caches, new tables and holders.
 void fresh_storage();
 
 }  // namespace test

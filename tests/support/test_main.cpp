@@ -4,7 +4,6 @@
 
 #include "platform/console_host.h"
 
-#ifdef THRUMBLE_SANITIZE
 // The run time frees nothing at exit by design (the process end releases
 // it), and tests leave their records behind the same way: a leak report at
 // the end of the test binary says nothing. Overruns and misuse are still
@@ -13,7 +12,6 @@
 // cannot give is a result of 0 to the program, and the tests of the limits
 // ask for sizes near the address space.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:allocator_may_return_null=1"; }
-#endif
 
 int main(int argc, char** argv) {
     // The console of a test never draws on the terminal of whoever runs it.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include "platform/build_switches.h"
 #include "runtime/values/object.h"
+#include "runtime/values/walk_stack.h"
 #include "support/deep_nest.h"
 #include "support/fatal.h"
 #include "support/test_heap.h"
@@ -88,6 +90,19 @@ TEST(Records, NewSequenceAndStrings) {
     EXPECT_EQ(rt::sequence_elements(text)[1], 233);
     EXPECT_EQ(rt::sequence_elements(text)[2], 122);
     EXPECT_EQ(rt::sequence_elements(text)[3], rt::NoValue);
+
+    // A value list counts its pointer elements once more; the caller's stay.
+    Object d = rt::new_double(0.5);
+    Object list = rt::sequence_of({7, d, text, d});
+    ASSERT_EQ(rt::sequence_length(list), 4);
+    EXPECT_EQ(rt::sequence_elements(list)[0], 7);
+    EXPECT_EQ(rt::sequence_elements(list)[3], d);
+    EXPECT_EQ(rt::sequence_elements(list)[4], rt::NoValue);
+    EXPECT_EQ(rt::count_of(d), 3);
+    EXPECT_EQ(rt::count_of(text), 2);
+    rt::release_object(list);
+    EXPECT_EQ(rt::count_of(d), 1);
+    EXPECT_EQ(rt::count_of(text), 1);
 }
 
 // {1.5, {2.5}}
@@ -230,5 +245,24 @@ namespace {
 TEST(RecordsDeathTest, ACountNoBlockCouldHoldIsOutOfMemory) {
     test::fresh_storage();
     EXPECT_FATAL(rt::new_sequence(1073741823), "Your program has run out of memory.\nOne moment please...");
+}
+}  // namespace
+
+namespace {
+// The preconditions that the headers state in words stop the checking
+// builds where they are broken; the deliverables check none of them.
+TEST(PreconditionsDeathTest, MisuseStopsWhereItHappens) {
+    if (!rt::build::assertions) GTEST_SKIP() << "the deliverables check nothing";
+    test::fresh_storage();
+    Object d = rt::new_double(1.5);
+    Object s = rt::new_string("ab");
+    EXPECT_DEATH(rt::double_value(5), "decoding an Object as a double that is not one");
+    EXPECT_DEATH(rt::double_value(s), "decoding an Object as a double that is not one");
+    EXPECT_DEATH(rt::sequence_length(d), "decoding an Object as a sequence that is not one");
+    EXPECT_DEATH(rt::dispose_object(d), "dispose_object of a record that is still referred to");
+    EXPECT_DEATH(rt::dispose_object_shallow(s), "dispose_object_shallow of a record that is still referred to");
+    EXPECT_DEATH(rt::WalkStack<int32_t>().pop(), "pop from an empty walk stack");
+    rt::release_object(d);
+    rt::release_object(s);
 }
 }  // namespace

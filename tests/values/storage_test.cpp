@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/build_switches.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 #include "runtime/values/storage.h"
@@ -150,6 +151,28 @@ TEST(Realignment, AWidelyShiftedBlockIsNotCachedInAClassItCannotFill) {
     EXPECT_EQ(class_head(24), nullptr);
 }
 
+TEST(Realignment, ABlockResizedBelowTheSmallestClassGoesBackToTheHeap) {
+    // The first block lies 2 past a boundary and is given back; the second,
+    // 4 bytes larger, lies 1 past, so the block handed out is 7 into it.
+    // Shrunk in place to 8 bytes, it keeps only 1 byte from that address:
+    // room for no class at all, not even the 4-byte free link.
+    TestHeap heap;
+    heap.install();
+    heap.offsets = {2, 1};
+    uint8_t* p = static_cast<uint8_t*>(rt::storage_alloc(3));
+    ASSERT_EQ(p[-1], 249);
+    void* raw = p - 7;
+    ASSERT_TRUE(heap.blocks.count(raw));
+    ASSERT_EQ(rt::storage_realloc(p, 0), p);
+    ASSERT_EQ(heap.usable_size(raw), 8u);
+    int releases = heap.releases;
+    rt::storage_free(p);
+    EXPECT_EQ(heap.releases, releases + 1);
+    EXPECT_EQ(heap.released.back(), raw);
+    EXPECT_EQ(rt::cache_weight, 0);
+    for (int i = 0; i < rt::size_class_count; ++i) EXPECT_EQ(rt::size_class_table[i].head, nullptr) << i;
+}
+
 TEST(Trimming, ARequestThatReachesTheHeapAboveTheThresholdTrims) {
     TestHeap heap;
     heap.install();
@@ -261,6 +284,27 @@ TEST(Holders, StartUpMakesFourteenAndTheFiftyFirstTakesASecondSlab) {
     EXPECT_EQ(slabs(), 2);
 }
 
+TEST(StorageSetup, StartsAfreshWithEveryCacheEmpty) {
+    TestHeap heap;
+    heap.install();
+    rt::release_object(rt::new_double(1.5));
+    rt::storage_free(rt::storage_alloc(40));
+    ASSERT_NE(rt::double_free_list, nullptr);
+    ASSERT_EQ(rt::cache_weight, 3);
+    int slabs_before = heap.allocations;
+
+    rt::storage_setup();
+    EXPECT_EQ(rt::double_free_list, nullptr);
+    EXPECT_EQ(rt::cache_weight, 0);
+    for (const rt::SizeClass& k : rt::size_class_table) EXPECT_EQ(k.head, nullptr) << k.size;
+    // The holders come from a slab of their own again (and the empty string).
+    EXPECT_EQ(heap.allocations, slabs_before + 2);
+    // A new double reaches the heap: nothing was left to recycle.
+    rt::Object d = rt::new_double(2.5);
+    EXPECT_EQ(heap.allocations, slabs_before + 3);
+    rt::release_object(d);
+}
+
 TEST(OutOfMemory, ARefusalFlushesTheCachesAndRetries) {
     TestHeap heap;
     heap.install();
@@ -288,11 +332,8 @@ TEST(OutOfMemoryDeathTest, TwoRefusalsAreFatal) {
         "Your program has run out of memory.\nOne moment please...");
 }
 
-}  // namespace
-
-#ifdef THRUMBLE_SANITIZE
-namespace {
 TEST(StorageSanitizerDeathTest, CachedBlocksAndBytesBeyondTheRequestAreClosed) {
+    if (!rt::build::sanitize) GTEST_SKIP() << "only the sanitizer build poisons storage";
     EXPECT_DEATH(
         {
             test::fresh_storage();
@@ -310,5 +351,5 @@ TEST(StorageSanitizerDeathTest, CachedBlocksAndBytesBeyondTheRequestAreClosed) {
         },
         "use-after-poison");
 }
+
 }  // namespace
-#endif

@@ -8,7 +8,7 @@ namespace browser {
 namespace {
 
 // Native type codes: 32-bit words, unsigned (addresses too) and signed.
-constexpr Object c_uint = 0x02000004, c_pointer = 0x02000004, c_int = 0x01000004;
+constexpr Object c_uint = rt::c_unsigned_int, c_pointer = rt::c_pointer, c_int = rt::c_signed_int;
 constexpr int32_t buffer_size = 65536;
 
 Object crc32_routine = -1, fopen_routine = -1, fread_routine = -1, fclose_routine = -1;
@@ -16,7 +16,7 @@ Object crc32_routine = -1, fopen_routine = -1, fread_routine = -1, fclose_routin
 // define_c_func(library, name, argument types, result type).
 Object define_c_func(Object library, Literal name, Object argument_types, Object result_type) {
     Object declaration = sequence_of({library, literal_table[name], argument_types, result_type});
-    Object number = rt::machine_func(51, declaration);
+    Object number = rt::machine_func(rt::service::define_c, declaration);
     rt::release_object(declaration);
     rt::release_object(argument_types);
     return number;
@@ -33,12 +33,12 @@ Object c_func(Object routine, Object arguments) {
 // for a native routine that takes a C string.
 Object raw_text(Object text) {
     int32_t length = rt::sequence_length(text);
-    Object block = rt::machine_func(16, length + 1);
+    Object block = rt::machine_func(rt::service::allocate, length + 1);
     for (int32_t i = 0; block != 0 && i <= length; ++i) {
         Object address = rt::binary_op(rt::op_plus, block, i);
         Object byte = i < length ? element(text, i + 1) : 0;
         Object poke = sequence_of({address, byte, 1});
-        machine_proc(45, poke);  // mem_set of one byte
+        machine_proc(rt::service::mem_set, poke);  // one byte
         rt::release_object(poke);
         rt::release_object(address);
     }
@@ -48,8 +48,8 @@ Object raw_text(Object text) {
 }  // namespace
 
 void link_native_routines() {
-    Object zlib = rt::machine_func(50, literal_table[zlib_name]);
-    Object libc = rt::machine_func(50, literal_table[libc_name]);
+    Object zlib = rt::machine_func(rt::service::open_dll, literal_table[zlib_name]);
+    Object libc = rt::machine_func(rt::service::open_dll, literal_table[libc_name]);
     if (zlib != 0 && libc != 0) {
         crc32_routine = define_c_func(zlib, crc32_name, sequence_of({c_uint, c_pointer, c_uint}), c_uint);
         fopen_routine = define_c_func(libc, fopen_name, sequence_of({c_pointer, c_pointer}), c_pointer);
@@ -67,7 +67,7 @@ Object file_checksum(Object name) {
     }
     Object name_block = raw_text(name);
     Object mode_block = raw_text(literal_table[read_mode]);
-    Object buffer = rt::machine_func(16, buffer_size);
+    Object buffer = rt::machine_func(rt::service::allocate, buffer_size);
     Object stream = 0;
     if (name_block != 0 && mode_block != 0 && buffer != 0) {
         stream = c_func(fopen_routine, sequence_of({name_block, mode_block}));
@@ -84,9 +84,9 @@ Object file_checksum(Object name) {
         rt::release_object(c_func(fclose_routine, sequence_of({stream})));
     }
     // A raw block of 0 is one the heap refused; freeing 0 does nothing.
-    machine_proc(17, buffer);
-    machine_proc(17, name_block);
-    machine_proc(17, mode_block);
+    machine_proc(rt::service::free_memory, buffer);
+    machine_proc(rt::service::free_memory, name_block);
+    machine_proc(rt::service::free_memory, mode_block);
     rt::release_object(stream);
     rt::release_object(buffer);
     rt::release_object(name_block);

@@ -25,7 +25,7 @@ void program_body() {
     Object arguments = rt::command_line_sequence();
     if (rt::sequence_length(arguments) >= 3) {
         Object directory = browser::element(arguments, 3);
-        Object changed = rt::machine_func(63, directory);
+        Object changed = rt::machine_func(rt::service::change_directory, directory);
         if (changed != 1) {
             Object message = browser::format(browser::cannot_open, {directory});
             rt::write_to_file(2, message);
@@ -46,8 +46,8 @@ void program_body() {
     while (browser::listing_key(browser::next_key())) {
     }
     // Leave the screen as a new console would show it.
-    browser::machine_proc(9, browser::grey);
-    browser::machine_proc(10, browser::black);
+    browser::machine_proc(rt::service::text_colour, browser::grey);
+    browser::machine_proc(rt::service::background_colour, browser::black);
     browser::blank_lines(1, browser::info_line);
     rt::move_cursor(1, 1);
     rt::exit_program(0);

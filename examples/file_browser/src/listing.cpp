@@ -87,19 +87,19 @@ void follow_selection() {
 }
 
 void enter_directory(Object name) {
-    Object changed = rt::machine_func(63, name);
+    Object changed = rt::machine_func(rt::service::change_directory, name);
     if (changed == 1) read_listing();
 }
 
 }  // namespace
 
 void read_listing() {
-    assign(here, rt::machine_func(23, 0));
+    assign(here, rt::machine_func(rt::service::current_directory, 0));
     // The directory's contents by a pattern: dir of the plain name would give
     // the directory itself when it is read-only or hidden.
     Object pattern = 0;
     rt::concatenate(&pattern, here, literal_table[every_name]);
-    assign(entries, sorted_entries(rt::machine_func(22, pattern)));
+    assign(entries, sorted_entries(rt::machine_func(rt::service::dir, pattern)));
     rt::release_object(pattern);
     selected = 1;
     top = 1;

@@ -1,5 +1,5 @@
 // patterns.h - the few statements this program's translation writes in line:
-// assignment with its reference counting, and one-element value lists.
+// assignment (the run time's), value lists and machine procedures.
 #pragma once
 
 #include "runtime/runtime.h"
@@ -8,24 +8,11 @@ namespace browser {
 
 using rt::Object;
 
-// variable = value: the new value is stored first and the old one released
-// after, so a value computed from the variable itself is safe.
-inline void assign(Object& variable, Object value) {
-    Object old = variable;
-    variable = value;
-    rt::release_object(old);
-}
+// variable = value: the run time's assignment (ownership rule 3).
+using rt::assign;
 
-// A new sequence of the given Objects, each counted once more.
-inline Object sequence_of(std::initializer_list<Object> elements) {
-    rt::SequenceBlock* s = rt::new_sequence(int32_t(elements.size()));
-    Object* slot = s->elements;
-    for (Object e : elements) {
-        rt::add_reference(e);
-        *slot++ = e;
-    }
-    return rt::sequence_object(s);
-}
+// {a, b, ...}: the run time's value list, each element counted once more.
+using rt::sequence_of;
 
 // machine_func(code, argument) when the result is not used.
 inline void machine_proc(int32_t code, Object argument) { rt::release_object(rt::machine_func(code, argument)); }

@@ -6,15 +6,15 @@
 namespace browser {
 
 bool open_screen() {
-    machine_proc(5, 3);  // a colour text screen; makes the console
-    machine_proc(7, 0);  // no wrapping: text past column 80 is cut
-    machine_proc(6, 0x2000);  // the cursor hidden
+    machine_proc(rt::service::screen_mode, 3);  // a colour text screen; makes the console
+    machine_proc(rt::service::line_wrap, 0);    // no wrapping: text past column 80 is cut
+    machine_proc(rt::service::cursor_shape, rt::cursor::hidden);
     return rt::stdin_is_console && rt::stdout_is_console;
 }
 
 void draw_line(int32_t line, Object text, int32_t foreground, int32_t background) {
-    machine_proc(9, foreground);
-    machine_proc(10, background);
+    machine_proc(rt::service::text_colour, foreground);
+    machine_proc(rt::service::background_colour, background);
     rt::move_cursor(line, 1);
     Object padded = format(line_format, {text});
     rt::write_to_file(1, padded);

@@ -6,9 +6,9 @@
 
 namespace browser {
 
-// Console colour numbers (blue 1, green 2, red 4, bright 8).
-constexpr int32_t black = 0, blue = 1, green = 2, cyan = 3, red = 4, grey = 7, bright_blue = 9,
-                  bright_cyan = 11, yellow = 14, white = 15;
+// The console's colour numbers.
+using rt::colour::black, rt::colour::blue, rt::colour::cyan, rt::colour::red, rt::colour::grey,
+    rt::colour::bright_blue, rt::colour::yellow, rt::colour::white;
 
 constexpr int32_t screen_width = 80;
 constexpr int32_t first_body_line = 2;

@@ -1,28 +1,26 @@
-// harness.cpp - the run time set up afresh, the heap that knows its blocks,
-// and the outcome of each step.
+// harness.cpp - the run time set up afresh on the varied heap, and the
+// outcome of each step.
 #include "support/harness.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef THRUMBLE_FUZZ
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/build_switches.h"
 #include "platform/console_host.h"
 #include "platform/linux/console_model.h"
 #include "platform/process.h"
 #include "runtime/runtime.h"
 #include "support/scratch_folder.h"
 #include "support/shadow_screen.h"
-
-#ifdef THRUMBLE_SANITIZE
-#include <sanitizer/asan_interface.h>
-#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION((address), (size))
-#else
-#define UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
+#include "support/varied_heap.h"
 
 namespace fuzz {
 
@@ -36,62 +34,16 @@ FILE* const reports = [] {
     return f != nullptr ? f : stderr;
 }();
 
-// ---------------------------------------------------------------------------
-// The heap: every block carries a header that links it into one list, so
-// that a run ended by a fatal error leaves nothing behind for the next one,
-// and a run that ends normally can be checked for blocks not given back.
-
-struct Header {
-    Header* previous;
-    Header* next;
-    uint32_t size;  // bytes asked for
-    uint32_t zero;  // 0: the byte before the block never looks like a realignment mark
-};
-static_assert(sizeof(Header) == 16, "blocks after the header stay on an 8-byte boundary");
-
-Header blocks = {&blocks, &blocks, 0, 0};
-uint32_t live_blocks = 0;
-
-Header* header_of(void* block) { return static_cast<Header*>(block) - 1; }
-
-void* heap_allocate(uint32_t size) {
-    if (size > largest_heap_block) return nullptr;
-    Header* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-    if (h == nullptr) return nullptr;
-    h->size = size;
-    h->zero = 0;
-    h->previous = &blocks;
-    h->next = blocks.next;
-    blocks.next->previous = h;
-    blocks.next = h;
-    ++live_blocks;
-    return h + 1;
-}
-
-void heap_release(void* block) {
-    Header* h = header_of(block);
-    h->previous->next = h->next;
-    h->next->previous = h->previous;
-    --live_blocks;
-    UNPOISON(block, h->size);
-    std::free(h);
-}
-
-void* heap_resize(void* block, uint32_t size) {
-    void* moved = heap_allocate(size);
-    if (moved == nullptr) return nullptr;
-    uint32_t old = header_of(block)->size;
-    std::memcpy(moved, block, old < size ? old : size);
-    heap_release(block);
-    return moved;
-}
-
-uint32_t heap_usable_size(void* block) { return header_of(block)->size; }
-
-const rt::platform::Heap tracked_heap = {heap_allocate, heap_release, heap_resize, heap_usable_size};
-
-void release_every_block() {
-    while (blocks.next != &blocks) heap_release(blocks.next + 1);
+// LeakSanitizer's checks, off for a run whose leaks cannot be known.
+void leak_checks(bool on) {
+#ifdef THRUMBLE_FUZZ
+    if (on)
+        __lsan_enable();
+    else
+        __lsan_disable();
+#else
+    (void)on;
+#endif
 }
 
 // Blocks that start-up made (the holder slab, the empty string of the
@@ -111,16 +63,16 @@ void (*tidy_at_end)() = nullptr;
 // libFuzzer that a run leaked nothing.
 void tear_down() {
     if (tidy_at_end != nullptr) tidy_at_end();
-    release_every_block();
+    heap_release_every_block();
     for (int32_t n = 3; n < rt::file_table_size; ++n)
         if (rt::file_table[n].mode_bits != 0) std::fclose(rt::file_table[n].stream);
     rt::platform::free_console();
 }
 
 void storage_heap_rename(const char* name) {
-    char* block = static_cast<char*>(heap_allocate(uint32_t(std::strlen(name)) + 1));
+    char* block = static_cast<char*>(varied_heap.allocate(uint32_t(std::strlen(name)) + 1));
     std::strcpy(block, name);
-    heap_release(rt::error_file_name);
+    varied_heap.release(rt::error_file_name);
     rt::error_file_name = block;
 }
 
@@ -128,27 +80,17 @@ void set_up_afresh() {
     static bool once = false;
     if (!once) {
         rt::platform::force_headless_console();
-        rt::storage_heap = &tracked_heap;
+        rt::storage_heap = &varied_heap;
         once = true;
     }
-    rt::console_created = false;
-    rt::output_handle = rt::input_handle = rt::platform::invalid_console_handle;
-    rt::stdout_is_console = rt::stdin_is_console = false;
-    rt::double_free_list = nullptr;
-    rt::cache_weight = 0;
-    rt::text_accumulator = nullptr;
-    rt::accumulated_length = rt::accumulated_spare = 0;
-    rt::program_ending = false;
-    rt::slice_target = rt::assign_slice_target = nullptr;
-    // The table of declared native routines lay in the last run's storage.
-    rt::c_routine_table = nullptr;
-    rt::c_routine_count = rt::c_routine_capacity = 0;
-
+    // Start-up makes every subsystem's state afresh: what the last run left
+    // there (its console, its storage, its declared routines) is forgotten,
+    // and tear_down gave it back.
     rt::runtime_startup(routine_table, 1000);
     // A heap block, as start-up makes it, so that the service that renames
     // the error file can give it back.
     storage_heap_rename(error_file_nowhere);
-    blocks_after_setup = live_blocks;
+    blocks_after_setup = heap_live_blocks();
 }
 
 // ---------------------------------------------------------------------------
@@ -157,9 +99,11 @@ void set_up_afresh() {
 bool fatal_expected = false;
 std::string expected_message;
 
-// The console must show the frame of the expected message and nothing else:
-// no target draws before its fatal error.
-void check_fatal_ending() {
+constexpr char out_of_memory[] = "Your program has run out of memory.\nOne moment please...";
+
+// The console showing the frame of message and nothing else: "" when it
+// does, else where it differs.
+std::string frame_difference(const std::string& message) {
     // The screen as the run left it: its size, margin and wrapping, blank
     // (what the targets do before a fatal error draws nothing).
     const auto& model = rt::platform::console::model;
@@ -167,9 +111,18 @@ void check_fatal_ending() {
     frame.screen_columns = rt::screen_columns;
     frame.wrap = rt::line_wrap != 0;
     frame.write("\nFatal run-time error:\n");
-    frame.write(expected_message.c_str());
+    frame.write(message.c_str());
     frame.write("\n\n");
     frame.write("\n\nPress Enter...\n");
+    return compare_with_console(frame, false);
+}
+
+// The console must show the frame of the expected message and nothing else:
+// no target draws before its fatal error. Once the heap has refused a
+// request that the input chose, running out of memory is an ending too.
+void check_fatal_ending() {
+    if (heap_refusals() > 0 && frame_difference(out_of_memory).empty()) return;
+    const auto& model = rt::platform::console::model;
     std::string shown;
     for (int32_t y = 0; y < model.height && y < 25; ++y) {
         std::string row;
@@ -178,24 +131,22 @@ void check_fatal_ending() {
         shown += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
     }
     if (!fatal_expected) finding("a fatal error that nothing led to expect; the console shows:\n%s", shown.c_str());
-    std::string difference = compare_with_console(frame, false);
+    std::string difference = frame_difference(expected_message);
     if (!difference.empty())
         finding("expected the fatal error \"%s\"; the console shows:\n%s\n(%s)", expected_message.c_str(),
                 shown.c_str(), difference.c_str());
 }
 
-#ifndef THRUMBLE_FUZZ
 // The replay build: a fatal error ends the process through exit_process,
 // which runs this first. A wrong ending aborts, so the replay sees a signal.
 bool in_run = false;
-void at_exit_of_run() {
+[[maybe_unused]] void at_exit_of_run() {
     if (in_run) {
         check_fatal_ending();
         if (tidy_at_end != nullptr) tidy_at_end();
     }
     remove_scratch_folder();  // exit_process skips the atexit handlers
 }
-#endif
 
 }  // namespace
 
@@ -227,46 +178,47 @@ void step_returned() {
 
 void check_storage_returned() {
     rt::flush_caches();
-    if (live_blocks != blocks_after_setup)
-        finding("%u storage blocks were not given back", unsigned(live_blocks - blocks_after_setup));
+    if (heap_live_blocks() != blocks_after_setup)
+        finding("%u storage blocks were not given back", unsigned(heap_live_blocks() - blocks_after_setup));
 }
 
 bool block_holds(const void* p, uint32_t size) {
     const uint8_t* block = static_cast<const uint8_t*>(p);
-    uint8_t mark = block[-1];
-    const uint8_t* raw = mark > 248 ? block + mark - 256 : block;
-    const Header* h = reinterpret_cast<const Header*>(raw) - 1;
-    if (size > h->size - uint32_t(block - raw)) return false;
-#ifdef THRUMBLE_SANITIZE
-    if (__asan_region_is_poisoned(const_cast<uint8_t*>(block), size) != nullptr) return false;
-#endif
-    return true;
+    const uint8_t* raw = rt::raw_block(const_cast<void*>(p));
+    return heap_block_holds(raw, uint32_t(block - raw), size);
 }
 
 int run(const uint8_t* data, size_t size, void (*body)(const uint8_t*, size_t)) {
+    HeapPlan plan = heap_plan(data, &size);
+    heap_begin(plan);
     set_up_afresh();
+    heap_count_requests();
     expect_return();
-#ifdef THRUMBLE_FUZZ
-    std::jmp_buf point;
-    if (setjmp(point) == 0) {
-        rt::platform::fuzz_return_point = &point;
-        body(data, size);
-        rt::platform::fuzz_return_point = nullptr;
+    // Running out of memory may end any step, and the frames it leaves keep
+    // whatever they had from malloc: no leaks to report from such a run.
+    bool leaks_unknown = rt::build::fuzz && plan.may_run_out();
+    if (leaks_unknown) leak_checks(false);
+    if constexpr (rt::build::fuzz) {
+        std::jmp_buf point;
+        if (setjmp(point) == 0) {
+            rt::platform::fuzz_return_point = &point;
+            body(data, size);
+            rt::platform::fuzz_return_point = nullptr;
+        } else {
+            check_fatal_ending();
+        }
     } else {
-        check_fatal_ending();
+        static bool hooked = false;
+        if (!hooked) {
+            rt::platform::at_process_exit(at_exit_of_run);
+            hooked = true;
+        }
+        in_run = true;
+        body(data, size);
+        in_run = false;
     }
     tear_down();
-#else
-    static bool hooked = false;
-    if (!hooked) {
-        rt::platform::at_process_exit(at_exit_of_run);
-        hooked = true;
-    }
-    in_run = true;
-    body(data, size);
-    in_run = false;
-    tear_down();
-#endif
+    if (leaks_unknown) leak_checks(true);
     return 0;
 }
 

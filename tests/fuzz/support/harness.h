@@ -1,6 +1,6 @@
 // harness.h - what every fuzz target shares: the run time set up afresh for
-// each input on a heap that knows every block, the outcome that each step of
-// an input must have, and the report of a finding.
+// each input on the varied heap (varied_heap.h), the outcome that each step
+// of an input must have, and the report of a finding.
 //
 // A target is one file:
 //
@@ -14,7 +14,9 @@
 // step_returned. A fatal error is no finding when it was expected with
 // exactly the message that the console shows; anything else that is wrong
 // (a broken invariant the target checks, a sanitizer report, a crash, an
-// unexpected or different fatal error, storage not given back) is.
+// unexpected or different fatal error, storage not given back) is. Once the
+// heap has refused a request that the input's plan chose, the out-of-memory
+// error is an expected ending of any step.
 //
 // In the fuzz build a fatal error ends only the run: exit_process returns to
 // run(), which checks the outcome and returns. In the replay build (every
@@ -26,12 +28,14 @@
 #include <string>
 
 #include "runtime/lifecycle/startup.h"
+#include "support/varied_heap.h"
 
 namespace fuzz {
 
 // Runs one input through body with the run time set up afresh: fresh
-// storage on the harness's heap, a fresh headless console, the file table as
-// start-up leaves it, and an error file that goes nowhere.
+// storage on the varied heap with the input's plan (its "~heap" line, cut
+// off before body sees the input), a fresh headless console, the file table
+// as start-up leaves it, and an error file that goes nowhere.
 int run(const uint8_t* data, size_t size, void (*body)(const uint8_t* data, size_t size));
 
 // The routine_table that start-up is given for every later run, in place of
@@ -67,10 +71,5 @@ void check_storage_returned();
 // they lie in its heap block, and under AddressSanitizer none of them is
 // poisoned (the allocator opens only the bytes asked for).
 bool block_holds(const void* p, uint32_t size);
-
-// The largest block the harness's heap gives; a larger request is refused,
-// as a heap refuses what it cannot serve, and ends in the out-of-memory
-// report. No input of a target needs nearly as much.
-constexpr uint32_t largest_heap_block = 64u << 20;
 
 }  // namespace fuzz

@@ -1,9 +1,12 @@
 // sequence_program.cpp - the variables, the common steps and the checks.
 #include "support/sequence_program.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "runtime/runtime.h"
 #include "support/harness.h"
@@ -69,7 +72,7 @@ rt::Object SequenceProgram::shared(int j) const {
 }
 
 bool SequenceProgram::common_step(char letter, Numbers& args) {
-    if (letter != 'n' && letter != 'c' && letter != 'e' && letter != 'd' && letter != 'r') return false;
+    if (std::string_view("ncedifFr").find(letter) == std::string_view::npos) return false;
     int i = variable(args.next());
     switch (letter) {
         case 'n': {
@@ -117,6 +120,42 @@ bool SequenceProgram::common_step(char letter, Numbers& args) {
         }
         case 'd': {
             double d = double(args.next()) + 0.5;
+            assign(i, rt::new_double(d), real_value(d));
+            return true;
+        }
+        case 'i': {
+            int64_t n = args.next();
+            if (n >= rt::MIN_INTEGER && n <= rt::MAX_INTEGER) {
+                assign(i, rt::Object(n), integer_value(int32_t(n)));
+            } else {
+                assign(i, rt::new_double(double(n)), real_value(double(n)));
+            }
+            return true;
+        }
+        case 'f': {
+            double m = double(args.next());
+            int64_t e = args.next();
+            double d = std::ldexp(m, int(e < -1100 ? -1100 : e > 1100 ? 1100 : e));
+            assign(i, rt::new_double(d), real_value(d));
+            return true;
+        }
+        case 'F': {
+            static const double specials[] = {-0.0,
+                                              std::numeric_limits<double>::quiet_NaN(),
+                                              -std::numeric_limits<double>::quiet_NaN(),
+                                              std::numeric_limits<double>::infinity(),
+                                              -std::numeric_limits<double>::infinity(),
+                                              std::numeric_limits<double>::denorm_min(),
+                                              std::numeric_limits<double>::max(),
+                                              2147483648.0,
+                                              -2147483648.0,
+                                              4294967295.0,
+                                              4294967296.0,
+                                              9223372036854775808.0,
+                                              1.0 / 3.0,
+                                              -2147483648.5};
+            int64_t k = args.next();
+            double d = specials[size_t((k % 14 + 14) % 14)];
             assign(i, rt::new_double(d), real_value(d));
             return true;
         }

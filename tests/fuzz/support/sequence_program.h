@@ -12,6 +12,12 @@
 //   c I J           variable I := variable J (shared)
 //   e I J K         variable I := element K of variable J (shared)
 //   d I X           variable I := the double X + 0.5
+//   i I N           variable I := N, an integer (a double beyond the range)
+//   f I M E         variable I := the double M * 2^E, E within -1100..1100
+//   F I K           variable I := special double K: -0.0, NaN, a NaN with
+//                   the sign bit, infinity, -infinity, the least subnormal,
+//                   the largest double, 2^31, -2^31, 2^32 - 1, 2^32, 2^63,
+//                   1/3, -2147483648.5
 //   r I             variable I := 0, its old value released
 // After every step the variables must hold their values, every block
 // reachable from them must be sound (its terminator, front room, postfill

@@ -33,11 +33,9 @@ rt::Object text_object(const std::vector<Element>& elements) {
 
 bool text_of(const std::vector<Element>& elements, std::string* text) {
     text->clear();
-    bool ended = false;
     for (const Element& e : elements) {
         if (e.kind == Element::sequence) return false;
-        if (e.code == 0) ended = true;
-        if (!ended) *text += char(e.code);
+        *text += char(e.code);
     }
     return true;
 }

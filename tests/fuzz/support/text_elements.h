@@ -24,8 +24,9 @@ std::vector<Element> elements_of(std::string_view text);
 // A new sequence of the elements.
 rt::Object text_object(const std::vector<Element>& elements);
 
-// The text a sequence of the elements gives the C library: up to its first
-// character 0. False when an element is a sequence.
+// The text of a sequence of the elements, each element's low 8 bits, zeros
+// included (the run time refuses a name with a character 0 inside). False
+// when an element is a sequence.
 bool text_of(const std::vector<Element>& elements, std::string* text);
 
 }  // namespace fuzz

@@ -1,7 +1,8 @@
-// The argument checks beside fatal_error.
+// The argument checks of services and routines, and not_supported.
 #include <gtest/gtest.h>
 
 #include "runtime/lifecycle/fatal_error.h"
+#include "runtime/values/arguments.h"
 #include "support/fatal.h"
 #include "support/test_heap.h"
 

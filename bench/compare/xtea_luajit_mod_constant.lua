@@ -1,0 +1,103 @@
+-- xtea_luajit_mod_constant.lua - xtea_luajit_mod.lua with the modulus where
+-- thrumble's program keeps it: one program variable, set once and read by
+-- the block routines, rather than an argument. A local of the chunk that is
+-- never assigned again is a constant to LuaJIT's compiler, which then turns
+-- x % 2^32 into a multiplication by 2^-32, much as thrumble recognises the
+-- modulus once per block routine.
+--
+--     luajit xtea_luajit_mod_constant.lua [OPTION ...]
+--
+-- Each OPTION goes to jit.opt.start, as for xtea_luajit_mod.lua.
+
+if #arg > 0 then jit.opt.start(unpack(arg)) end
+
+local floor = math.floor
+-- The loops are timed by the wall clock, CLOCK_MONOTONIC as thrumble's and
+-- the C programs' are (os.clock would give processor time, which leaves
+-- out the time that another process takes the core).
+local ffi = require("ffi")
+ffi.cdef[[
+typedef struct { long tv_sec; long tv_nsec; } monotonic_time;
+int clock_gettime(int clock, monotonic_time *now);
+]]
+local now = ffi.new("monotonic_time")
+local function clock()
+  ffi.C.clock_gettime(1, now)  -- CLOCK_MONOTONIC
+  return tonumber(now.tv_sec) + tonumber(now.tv_nsec) * 1e-9
+end
+local bxor, band = bit.bxor, bit.band
+
+local function reduce_modulo(x, m)
+  while not (x >= 0) do x = x + m end
+  return floor(x % m)
+end
+
+local function shift_right_modulo(x, n, m)
+  while x < 0 do x = x + m end
+  local p = 2 ^ n
+  return reduce_modulo(x / p, m)
+end
+
+local function shift_left_modulo(x, n, m)
+  while x < 0 do x = x + m end
+  local p = 2 ^ n
+  return reduce_modulo(x * p, m)
+end
+
+-- cipher_modulus, which the block routines read as M.
+local M = 2 ^ 32
+
+local function encipher_block(v, k)
+  local y, z, sum, delta = v[1], v[2], 0, 2654435769
+  local t1, t2, t3, t4, t5
+  for n = 32, 1, -1 do
+    t1 = shift_left_modulo(z, 4, M); t2 = shift_right_modulo(z, 5, M)
+    t3 = reduce_modulo(bxor(t1, t2) + z, M)
+    t4 = reduce_modulo(k[band(sum, 3) + 1] + sum, M)
+    y = reduce_modulo(y + bxor(t3, t4), M)
+    sum = reduce_modulo(sum + delta, M)
+    t1 = shift_left_modulo(y, 4, M); t2 = shift_right_modulo(y, 5, M)
+    t3 = reduce_modulo(bxor(t1, t2) + y, M)
+    t4 = shift_right_modulo(sum, 11, M)
+    t5 = reduce_modulo(k[band(t4, 3) + 1] + sum, M)
+    z = reduce_modulo(z + bxor(t3, t5), M)
+  end
+  return {y, z}
+end
+
+local function decipher_block(v, k)
+  local y, z, delta = v[1], v[2], 2654435769
+  local sum = 32 * delta
+  local t1, t2, t3, t4, t5
+  for n = 32, 1, -1 do
+    t1 = shift_left_modulo(y, 4, M); t2 = shift_right_modulo(y, 5, M)
+    t3 = reduce_modulo(bxor(t1, t2) + y, M)
+    t4 = shift_right_modulo(sum, 11, M)
+    t5 = reduce_modulo(k[band(t4, 3) + 1] + sum, M)
+    z = reduce_modulo(z - bxor(t3, t5), M)
+    sum = reduce_modulo(sum - delta, M)
+    t1 = shift_left_modulo(z, 4, M); t2 = shift_right_modulo(z, 5, M)
+    t3 = reduce_modulo(bxor(t1, t2) + z, M)
+    t4 = reduce_modulo(k[band(sum, 3) + 1] + sum, M)
+    y = reduce_modulo(y - bxor(t3, t4), M)
+  end
+  return {y, z}
+end
+
+io.write(string.format("DRELK with %d rounds\n", 32))
+local block, key = {0, 1}, {7, 5, 9, 8}
+local start = clock()
+for i = 1, 10000 do end
+local overhead = clock() - start
+start = clock()
+local first, second
+for i = 1, 10000 do
+  first = encipher_block(block, key)
+  second = decipher_block(first, key)
+end
+local net = (clock() - start) - overhead
+io.write(string.format("\nITERATIONS= %d\n", 10000))
+io.write(string.format("Raw Time= %f seconds\n", net))
+io.write(string.format("Time/ITERATION= %f seconds\n", net / 10000.0))
+io.write(string.format("Enciphered= %.0f %.0f\n", first[1], first[2]))
+if second[1] ~= 0 or second[2] ~= 1 then io.write("wrong result\n") end

@@ -1,0 +1,90 @@
+// build_switches.h - every difference between the builds of these sources,
+// chosen here once.
+//
+// The build (CMakeLists.txt) sets at most these compile definitions; each
+// is off unless set, and all off is deliverable one:
+//
+//   THRUMBLE_SECOND_BUILD  the second deliverable (Clang against the shared
+//                          libstdc++), with its listed differences: no
+//                          native-call routine, locks that check and return
+//                          1, exact seconds and no "v" in dir, no limit on
+//                          the current directory's length, the C library's
+//                          own sleep. The installed package passes it on to
+//                          programs built against that deliverable.
+//   THRUMBLE_SANITIZE      the tests under AddressSanitizer and
+//                          UndefinedBehaviorSanitizer: storage poisons what
+//                          it caches, the system heap keeps the byte before
+//                          its blocks in a prefix of its own, the faults'
+//                          signals are left to the sanitizers, and the run
+//                          time's assertions are checked.
+//   THRUMBLE_FUZZ          the fuzz targets: a sanitizer build as above in
+//                          which exit_process returns to the fuzz target
+//                          instead of ending the process.
+//   THRUMBLE_SSE2_ONLY     a build for the comparison only: the reduction
+//                          steps take their SSE2 forms on any processor, so
+//                          that those forms can be timed where newer
+//                          instructions exist.
+//
+// The system a build is for is chosen by its toolchain, not by a definition
+// of the build's: every Windows compiler (here MinGW-w64's GCC and Clang for
+// i686-w64-mingw32, cmake/toolchains) defines _WIN32. The Windows builds
+// call the Win32 interfaces themselves (platform/windows); the Linux builds
+// put a layer of their own in their place (platform/linux).
+//
+// Code reads the flags below, never the definitions: with `if constexpr`
+// both branches compile in every build, so a change that breaks the branch
+// a build does not take is still caught by that build. #if is left for what
+// cannot compile everywhere (a header that a platform lacks). Any further
+// difference between builds (the platform a build is for, say) belongs here
+// too, as one more flag.
+#pragma once
+
+namespace rt::build {
+
+#ifdef THRUMBLE_SECOND_BUILD
+inline constexpr bool second_build = true;
+#else
+inline constexpr bool second_build = false;
+#endif
+
+#ifdef THRUMBLE_FUZZ
+inline constexpr bool fuzz = true;
+#else
+inline constexpr bool fuzz = false;
+#endif
+
+#ifdef THRUMBLE_SSE2_ONLY
+inline constexpr bool sse2_only = true;
+#else
+inline constexpr bool sse2_only = false;
+#endif
+
+// The fuzz build is a sanitizer build too.
+#if defined(THRUMBLE_SANITIZE) || defined(THRUMBLE_FUZZ)
+inline constexpr bool sanitize = true;
+#else
+inline constexpr bool sanitize = false;
+#endif
+
+// RT_ASSERT (platform/assertion.h) checks its conditions in these builds
+// and costs nothing in the deliverables.
+inline constexpr bool assertions = sanitize;
+
+// The Windows builds.
+#ifdef _WIN32
+inline constexpr bool windows = true;
+#else
+inline constexpr bool windows = false;
+#endif
+
+// The routine that makes native calls (call_c_routine) is written for the
+// i386 System V convention of Linux: the second build has none, nor have
+// the Windows builds yet, where a call ends with the not-supported error.
+inline constexpr bool native_calls = !second_build && !windows;
+
+// Native code calls back with the callee-pops convention on Windows (the
+// Win32 API's stdcall) and the caller-pops one on Linux (cdecl): the
+// call-back entries follow it.
+inline constexpr bool callbacks_pop_their_arguments = windows;
+
+}  // namespace rt::build

@@ -1,0 +1,92 @@
+// console_state.h - everything the console layer keeps between calls: one
+// record for the whole run, made afresh by console_setup, which start-up
+// calls. Each field is also known by its own name below, the name all the
+// code uses.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console_host.h"
+
+namespace rt {
+
+// Drawing uses columns 1 to 80 of the console: a run never reaches past
+// column 80, and scrolling moves those columns only.
+constexpr int32_t drawing_columns = 80;
+
+// Room for the characters of the current line not yet drawn.
+constexpr int32_t line_buffer_size = 200;
+
+// The figures that get_screen_config reports.
+struct ScreenConfig {
+    int32_t mode;      // 3, a colour text mode
+    int32_t rows;      // screen_rows at the last refresh
+    int32_t columns;   // screen_columns at the last refresh
+    int32_t x_pixels;  // 0: a text screen has no pixel size
+    int32_t y_pixels;  // 0
+    int32_t colours;   // 32
+    int32_t pages;     // 1
+};
+
+struct ConsoleState {
+    // The console exists and the handles below are valid.
+    bool console_created = false;
+    // The handle of every drawing, cursor and attribute call: standard
+    // output, or the screen buffer opened as "CONOUT$" when standard output
+    // is redirected.
+    platform::ConsoleHandle output_handle = platform::invalid_console_handle;
+    // The standard input handle, for the keyboard.
+    platform::ConsoleHandle input_handle = platform::invalid_console_handle;
+    // Standard output is the console's screen buffer: file number 1 is drawn.
+    bool stdout_is_console = false;
+    // Standard input is the console's input: file number 0 reads the keyboard.
+    bool stdin_is_console = false;
+
+    // The column, from 1, at which the next character of console_write
+    // stands: the columns used on the current line, pending characters
+    // included, plus 1.
+    int32_t text_column = 1;
+    // The screen's lines and columns as last read by refresh_screen_config
+    // (25 and 80 until set_text_rows reads the console); screen_columns is
+    // the right margin for tabs and wrapping.
+    int32_t screen_rows = 25;
+    int32_t screen_columns = 80;
+    // Nonzero: text running past the right margin continues on the next
+    // line; zero: it is cut off until the next line break.
+    int32_t line_wrap = 1;
+
+    // The characters of the current line not yet drawn are the first
+    // line_end of line_buffer; they belong at the console cursor, from it
+    // rightwards.
+    int32_t line_end = 0;
+    // console_write draws its pending characters before it returns; off
+    // while printf or object printing collects whole lines.
+    bool flush_each_write = true;
+
+    // The figures of get_screen_config, as of the last refresh.
+    ScreenConfig screen_config = {3, 25, 80, 0, 0, 32, 1};
+};
+extern ConsoleState console_state;
+
+// Two buffers of the console layer that hold nothing of their own between
+// calls, and so stand outside the record and need no clearing when it is
+// made afresh: only the first line_end characters of line_buffer mean
+// anything, and cell_buffer, the cells of one drawing call (at most 80),
+// is filled anew by each call.
+extern char line_buffer[line_buffer_size];
+extern platform::CharInfo cell_buffer[drawing_columns];
+
+inline constexpr bool& console_created = console_state.console_created;
+inline constexpr platform::ConsoleHandle& output_handle = console_state.output_handle;
+inline constexpr platform::ConsoleHandle& input_handle = console_state.input_handle;
+inline constexpr bool& stdout_is_console = console_state.stdout_is_console;
+inline constexpr bool& stdin_is_console = console_state.stdin_is_console;
+inline constexpr int32_t& text_column = console_state.text_column;
+inline constexpr int32_t& screen_rows = console_state.screen_rows;
+inline constexpr int32_t& screen_columns = console_state.screen_columns;
+inline constexpr int32_t& line_wrap = console_state.line_wrap;
+inline constexpr int32_t& line_end = console_state.line_end;
+inline constexpr bool& flush_each_write = console_state.flush_each_write;
+inline constexpr ScreenConfig& screen_config = console_state.screen_config;
+
+}  // namespace rt
