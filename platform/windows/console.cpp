@@ -74,6 +74,14 @@ bool keys_give_line_feeds(HANDLE input) {
     return GetConsoleMode(input, &mode) && (mode & ENABLE_PROCESSED_INPUT) && !(mode & ENABLE_LINE_INPUT);
 }
 
+// Called before a read that may wait for a key, so that a redirected
+// standard output holds what the program wrote while it waits.
+void (*flush_before_waiting)() = nullptr;
+
+void before_waiting() {
+    if (flush_before_waiting != nullptr) flush_before_waiting();
+}
+
 // Input records pass through a buffer of this many at a time.
 constexpr DWORD records_at_once = 64;
 
@@ -197,6 +205,7 @@ bool peek_console_input(ConsoleHandle input, InputRecord* records, uint32_t leng
 }
 
 bool read_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read) {
+    before_waiting();
     INPUT_RECORD buffer[records_at_once];
     DWORD n = 0;
     if (!ReadConsoleInputA(handle(input), buffer, length < records_at_once ? length : records_at_once, &n))
@@ -228,6 +237,7 @@ bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* 
         *read = 1;
         return true;
     }
+    before_waiting();
     // Key by key, so that a line feed after Enter has its place.
     bool keys = keys_give_line_feeds(handle(input));
     DWORD n = 0;
@@ -311,8 +321,10 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
     return SetConsoleScreenBufferSize(handle(output), coord(size)) != FALSE;
 }
 
+void set_console_output_flush(void (*flush)()) { flush_before_waiting = flush; }
+
 // The system's console has no terminal to restore and no headless text.
-void set_headless_output_flush(void (*)()) {}
+void set_headless_line_wrap(bool) {}
 void keep_console_error_output() {}
 void lend_console_terminal() {}
 void reclaim_console_terminal() {}

@@ -121,7 +121,15 @@ Object dir(Object argument) {
 
 Object current_directory(Object) {
     // The second build has no limit; 0 lets getcwd take the room it needs.
-    char* name = getcwd(nullptr, build::second_build ? 0 : 255);
+    // Given no buffer, the C library of Windows takes the room the name
+    // needs whatever the size asked for, so a name that does not fit 255
+    // bytes is refused here as glibc refuses it.
+    constexpr size_t room = 255;
+    char* name = getcwd(nullptr, build::second_build ? 0 : room);
+    if (name != nullptr && !build::second_build && std::strlen(name) >= room) {
+        std::free(name);
+        name = nullptr;
+    }
     if (name == nullptr) fatal_error("current directory not available");
     Object result = new_string(name);
     std::free(name);

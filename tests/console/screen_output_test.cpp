@@ -250,6 +250,7 @@ TEST_F(ConsoleTest, HeadlessTheTextDrawnAlsoGoesToStandardErrorAsLines) {
 // A full line goes on below only where the console wrapped it: cut with
 // wrap off, the line feed after it ends it.
 TEST_F(ConsoleTest, HeadlessALineCutWithWrapOffEndsAtItsLineFeed) {
+    if (rt::build::windows) GTEST_SKIP() << no_headless_text;
     rt::set_line_wrap(0);
     rt::console_write((std::string(85, 'x') + "\nnext\n").c_str());
     rt::set_line_wrap(1);

@@ -75,7 +75,8 @@ TEST(ReadLine, TheDeviceConReadsTheConsoleWindowWhateverStandardInputIs) {
     Object fn = rt::open(str("con"), str("r"));
     ASSERT_FALSE(rt::stdin_is_console);  // the tests' standard input is no console
     std::vector<rt::platform::InputRecord> keys;
-    for (char c : std::string("typed\rnext\r")) keys.push_back({rt::platform::key_event, true, 1, 0, uint8_t(c), 0});
+    for (char c : std::string("typed\rnext\r"))
+        keys.push_back({rt::platform::key_event, true, 1, c == '\r' ? rt::platform::vk_return : uint16_t(0), uint8_t(c), 0});
     uint32_t written = 0;
     ASSERT_TRUE(rt::platform::write_console_input(rt::platform::open_console_file("CONIN$"), keys.data(),
                                                   uint32_t(keys.size()), &written));
@@ -87,7 +88,7 @@ TEST(ReadLine, TheDeviceConReadsTheConsoleWindowWhateverStandardInputIs) {
     EXPECT_EQ(test::text_of(line), "next\n");
     rt::release_object(line);
     rt::close_file(fn);
-    rt::platform::free_console();
+    test::give_up_console();
     testing::internal::GetCapturedStderr();
 }
 

@@ -4,14 +4,18 @@
 // standard error), lines of file number 0 typed on the terminal or read from
 // a redirected standard input, and nothing written lost at the end.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
 #include "console/tmux_terminal.h"
+#include "platform/build_switches.h"
 #include "support/process.h"
 
 namespace {
@@ -77,7 +81,11 @@ TEST(Routing, NothingWrittenIsLostAtAnExitOrAFatalError) {
 // file number and the reason, wherever the failure shows: at the write, at
 // the flush service, at a seek (which writes pending output first), at the
 // close, or at exit_program's final flush. Nothing after it runs.
+// Linux's /dev/full refuses every write; Windows has no such device.
+constexpr const char* no_full_device = "no device refuses every write on Windows";
+
 TEST(Routing, AFailedWriteOfAFileIsAFatalError) {
+    if (rt::build::windows) GTEST_SKIP() << no_full_device;
     const std::string message = "can't write to file number 3 (No space left on device)";
     for (const char* where : {"write", "atoms", "flush", "seek", "close", "exit"}) {
         test::TempDir dir;
@@ -93,6 +101,7 @@ TEST(Routing, AFailedWriteOfAFileIsAFatalError) {
 // is lost whether it fills the buffer (10000 characters) or waits in it
 // until the console's text flushes it ("write") or the program ends.
 TEST(Routing, AFailedWriteOfStandardOutputIsAFatalError) {
+    if (rt::build::windows) GTEST_SKIP() << no_full_device;
     for (const char* what : {"files", "write"}) {
         test::TempDir dir;
         std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full",
@@ -106,6 +115,7 @@ TEST(Routing, AFailedWriteOfStandardOutputIsAFatalError) {
     }
 }
 
+#ifndef _WIN32
 // Runs "io_probe write" with standard output a pipe whose reader has gone,
 // with SIGPIPE at its default action or ignored. Returns the exit status
 // (128 + the signal that ended it); standard error goes to the file "err".
@@ -135,7 +145,12 @@ int into_closed_pipe(const test::TempDir& dir, bool ignore_sigpipe) {
 
 // A reader that went away ends the program as it ends any filter: SIGPIPE,
 // no report. Where the signal is ignored, the failed write is reported.
+#endif
+
 TEST(Routing, StandardOutputToAClosedPipe) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the signal of a closed pipe is Linux's";
+#else
     test::TempDir dir;
     EXPECT_EQ(into_closed_pipe(dir, false), 128 + SIGPIPE) << test::read_file(dir.file("err"));
     EXPECT_FALSE(test::file_exists(dir.file("ex.err")));
@@ -143,6 +158,7 @@ TEST(Routing, StandardOutputToAClosedPipe) {
     EXPECT_EQ(into_closed_pipe(dir, true), 1);
     EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\ncan't write to file number 1 (Broken pipe)\n")
         << test::read_file(dir.file("err"));
+#endif
 }
 
 #define REQUIRE_TMUX()                                                                     \

@@ -19,13 +19,13 @@ TEST(Misuse, AnObjectMadeBeforeStartUp) {
     test::TempDir dir;
     test::ProcessResult run = test::run_process({test::test_program("early_object")}, "", dir.path(), true);
     EXPECT_EQ(run.exit_code, 1) << run.err;
-    EXPECT_NE(run.err.find("Fatal run-time error:\n" + too_early + "\n"), std::string::npos) << run.err;
-    EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + too_early + "\n");
+    EXPECT_NE(run.console.find("Fatal run-time error:\n" + too_early + "\n"), std::string::npos) << run.console;
+    EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\n" + too_early + "\n"));
     EXPECT_EQ(run.out, "");
 }
 
 TEST(Misuse, AnObjectMadeBeforeStartUpOnATerminal) {
-    if (test::TmuxTerminal::program().empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup installs it)";
+    if (test::TmuxTerminal::program().empty()) GTEST_SKIP() << test::TmuxTerminal::unavailable();
     test::TempDir dir;
     test::TmuxTerminal terminal(test::run_keeping_mode(test::test_program("early_object")), 80, 25, dir.path());
     ASSERT_TRUE(terminal.wait_for("Press Enter...")) << testing::PrintToString(terminal.screen());
