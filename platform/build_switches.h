@@ -77,10 +77,10 @@ inline constexpr bool windows = true;
 inline constexpr bool windows = false;
 #endif
 
-// The routine that makes native calls (call_c_routine) is written for the
-// i386 System V convention of Linux: the second build has none, nor have
-// the Windows builds yet, where a call ends with the not-supported error.
-inline constexpr bool native_calls = !second_build && !windows;
+// The routine that makes native calls (call_c_routine): the second build
+// has none, on either system, and there a call ends with the not-supported
+// error.
+inline constexpr bool native_calls = !second_build;
 
 // Native code calls back with the callee-pops convention on Windows (the
 // Win32 API's stdcall) and the caller-pops one on Linux (cdecl): the

@@ -53,26 +53,39 @@ static_assert(offsetof(NativeResult, floating) == 8, "the assembly below stores 
 // the fldcw after it loads the control word just saved: the routine starts
 // with the masks, precision and rounding that the program has, not with
 // every exception masked.
-extern "C" void thrumble_native_invoke(const void* address, const uint32_t* words, uint32_t count,
-                                       NativeResult* result, int32_t pop_double);
-
-// The routine is written for the i386 System V convention and the ELF
-// objects of Linux; the Windows builds have none yet (build_switches.h),
-// and there call_c_routine ends before it would be called.
-#ifndef __ELF__
-extern "C" void thrumble_native_invoke(const void*, const uint32_t*, uint32_t, NativeResult*, int32_t) {
-    rt::not_supported("c_proc/c_func");
-}
+//
+// The same instructions serve both systems' conventions: the arguments are
+// stack words with the first lowest, results come in eax and st(0), and the
+// stack pointer is taken back from the frame, so Win32's callee-pops
+// routines and the C libraries' caller-pops ones are called alike (the
+// 16-byte alignment that Linux asks for does no harm on Windows). The
+// routine is naked, all of it the assembly below, so that the compiler
+// names it and places it in its section as each system's objects want.
+//
+// Windows commits a thread's stack a page at a time, as each is first
+// touched from above, and a touch beyond the next page is a fault: there an
+// argument area of more than a page is walked down from the stack pointer
+// in page steps before the words are copied in from its low end. Linux
+// grows the stack for any store below the stack pointer once it has moved.
+#ifdef _WIN32
+#define STACK_PROBE           \
+    "    movl %esp, %eax\n"   \
+    "2:\n"                    \
+    "    subl $4096, %eax\n"  \
+    "    cmpl %edi, %eax\n"   \
+    "    jb 3f\n"             \
+    "    orl $0, (%eax)\n"    \
+    "    jmp 2b\n"            \
+    "3:\n"
 #else
+#define STACK_PROBE ""
+#endif
+//
 // Frame: ebp-4..-12 the saved ebx, esi, edi; ebp-48 the 28-byte x87
 // environment (its control word first); ebp-20 MXCSR.
-__asm__(R"(
-    .pushsection .text
-    .globl thrumble_native_invoke
-    .hidden thrumble_native_invoke
-    .type thrumble_native_invoke, @function
-    .p2align 4
-thrumble_native_invoke:
+extern "C" __attribute__((naked)) void thrumble_native_invoke(const void*, const uint32_t*, uint32_t,
+                                                              NativeResult*, int32_t) {
+    __asm__(R"(
     pushl %ebp
     movl %esp, %ebp
     pushl %ebx
@@ -88,6 +101,7 @@ thrumble_native_invoke:
     movl %esp, %edi
     subl %eax, %edi
     andl $-16, %edi
+)" STACK_PROBE R"(
     movl %edi, %esp
     cld
     rep movsl
@@ -106,10 +120,8 @@ thrumble_native_invoke:
     popl %ebx
     popl %ebp
     ret
-    .size thrumble_native_invoke, .-thrumble_native_invoke
-    .popsection
 )");
-#endif
+}
 
 namespace rt {
 

@@ -23,10 +23,13 @@ namespace rt {
 // argument an atom (so the last wrong one is reported). The routine's name
 // appears in the messages when it has fewer than 100 characters.
 //
-// The call follows the i386 System V convention: arguments on a stack
-// aligned to 16 bytes, the first lowest; the routine may remove them or
-// not. Afterwards the x87 and SSE control state and the x87 register
-// stack are as they were before the call, whatever the routine did.
+// The arguments are stack words, the first lowest, on a stack aligned to
+// 16 bytes (as the i386 System V convention of Linux asks); the routine
+// may remove them or not, so both the callee-pops routines of the Win32
+// API and the caller-pops ones of the C libraries are called alike. An
+// integer result is read from eax, a double from the x87 st(0).
+// Afterwards the x87 and SSE control state and the x87 register stack are
+// as they were before the call, whatever the routine did.
 //
 // The second build has no native-call routine: there this ends the
 // program with "c_proc/c_func is not supported in Quenby for WIN32".

@@ -22,10 +22,10 @@ struct NativeState {
     int32_t c_routine_capacity = 0;  // entries allocated
     // The floating-point control state as the program started, recorded by
     // prepare_native_call; call-backs run translated code under it. Until
-    // then, what a process on Linux starts with: x87 at 64-bit precision,
-    // rounding to nearest and every exception masked in both units, which
-    // only matters to code that runs call-backs without start-up, such as a
-    // test.
+    // then, what a process starts with (on Linux, and on Windows after the
+    // C run time's start-up code): x87 at 64-bit precision, rounding to
+    // nearest and every exception masked in both units, which only matters
+    // to code that runs call-backs without start-up, such as a test.
     FloatControl default_float_control = {0x1F80, 0x037F, 0};
 };
 extern NativeState native_state;

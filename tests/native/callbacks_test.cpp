@@ -49,6 +49,22 @@ TEST(CallBack, TakesZeroToEightArgumentsAsAtoms) {
     }
 }
 
+// The entry's own convention, seen from the native caller's stack pointer:
+// the entry removes its arguments on Windows and leaves them on Linux.
+TEST(CallBack, RemovesItsArgumentsAsTheSystemsNativeCodeExpects) {
+    test::fresh_native();
+    Object sample = test::sample_library();
+    using BytesRemoved = uint32_t (*)(uintptr_t, int32_t);
+    auto bytes_removed = reinterpret_cast<BytesRemoved>(test::address_of(sample, "sample_bytes_removed"));
+    for (int32_t count = 0; count <= 8; ++count) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(bytes_removed(test::callback_entry(test::take0 + count), count),
+                  rt::build::callbacks_pop_their_arguments ? uint32_t(4 * count) : 0u);
+        EXPECT_EQ(test::received, std::vector<std::string>(size_t(count), "1"));
+    }
+    rt::release_object(sample);
+}
+
 TEST(CallBack, ReturnsTheResultAsAWord) {
     test::fresh_native();
     uintptr_t entry = test::callback_entry(test::answer3);
@@ -149,11 +165,12 @@ TEST(CallBack, ReturnsZeroOnceTheProgramIsEnding) {
 
 TEST(CallBackMessages, EachEndsTheProgram) {
     test::fresh_native();
-    EXPECT_FATAL(rt::machine_func(52, test::take9), "routine has too many parameters for call-back");
-    EXPECT_FATAL(rt::machine_func(52, test::callback_routine_count), "call_back: bad routine number (14)");
-    EXPECT_FATAL(rt::machine_func(52, -1), "call_back: bad routine number (-1)");
-    EXPECT_FATAL(rt::machine_func(52, test::seq({})), "an integer was expected, not a sequence");
-    EXPECT_FATAL(
+    EXPECT_FATAL_REPORT(rt::machine_func(52, test::take9), "routine has too many parameters for call-back");
+    EXPECT_FATAL_REPORT(rt::machine_func(52, test::callback_routine_count),
+                        "call_back: bad routine number (" + std::to_string(test::callback_routine_count) + ")");
+    EXPECT_FATAL_REPORT(rt::machine_func(52, -1), "call_back: bad routine number (-1)");
+    EXPECT_FATAL_REPORT(rt::machine_func(52, test::seq({})), "an integer was expected, not a sequence");
+    EXPECT_FATAL_REPORT(
         {
             test::answer = test::seq({1});
             drive(test::callback_entry(test::answer3), 3, {1, 2, 3});

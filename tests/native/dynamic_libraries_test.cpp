@@ -133,7 +133,7 @@ TEST(NativeLibraryMessages, EachEndsTheProgram) {
     test::fresh_native();
     for (const MessageCase& c : message_cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_FATAL(rt::machine_func(c.service, c.argument()), c.message);
+        EXPECT_FATAL_REPORT(rt::machine_func(c.service, c.argument()), c.message);
     }
 }
 

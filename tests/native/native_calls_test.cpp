@@ -1,8 +1,9 @@
-// call_c_routine against real native code: libm and libc, and the test
-// library's results, arguments, stack and floating-point behaviour; the
-// checks and their messages in order. The second build has no native-call
-// routine, nor have the Windows builds yet: there every call ends in its
-// fatal error.
+// call_c_routine against real native code: the C library (libm and libc,
+// or msvcrt.dll), and the test library's results, arguments, stack and
+// floating-point behaviour in both conventions; the checks and their
+// messages in order. The second build has no native-call routine: there
+// every call ends in its fatal error. (The Win32 API's own routines:
+// system_routines_windows.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,8 +27,8 @@ using test::seq;
 
 constexpr int32_t real = rt::c_double;
 
-// The tests of the native-call routine, which the second build and the
-// Windows builds do not have.
+// The tests of the native-call routine, which the second build does not
+// have.
 class CallCRoutine : public testing::Test {
 protected:
     void SetUp() override {
@@ -57,7 +58,7 @@ TEST_F(CallCRoutine, CallsLibmWithDoubles) {
 
 TEST_F(CallCRoutine, CallsStrlenOnARawBlock) {
     test::fresh_native();
-    Object libc = test::open_library("libc.so.6");
+    Object libc = test::open_library(test::c_library);
     int32_t strlen = test::define(libc, "strlen", {uword}, uword);
     Object block = rt::machine_func(16, 16);
     char* bytes = reinterpret_cast<char*>(uintptr_t(uint32_t(rt::integer_argument(block))));
@@ -70,9 +71,25 @@ TEST_F(CallCRoutine, CallsStrlenOnARawBlock) {
     rt::release_object(libc);
 }
 
-TEST_F(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
+// A long list lies on the stack whole, however many pages it takes: the
+// C library's abs, which reads only its first, given 20000 words. (Wine
+// commits a thread's stack whole up front, so under Wine this passes even
+// without the page walk that Windows needs.)
+TEST_F(CallCRoutine, PassesAnArgumentListOfManyPages) {
     test::fresh_native();
-    Object libc = test::open_library("libc.so.6");
+    Object libc = test::open_library(test::c_library);
+    constexpr int32_t count = 20000;
+    int32_t abs = test::define(libc, "abs", std::vector<int32_t>(count, word), word);
+    rt::SequenceBlock* arguments = rt::new_sequence(count);
+    for (int32_t k = 0; k < count; ++k) arguments->elements[k] = -(k + 5);
+    EXPECT_EQ(test::call_function(abs, rt::sequence_object(arguments)), 5);
+    rt::release_object(libc);
+}
+
+TEST_F(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
+    if (rt::build::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
+    test::fresh_native();
+    Object libc = test::open_library(test::c_library);
     int32_t qsort = test::define(libc, "qsort", {uword, uword, uword, uword}, rt::c_none);
     uint32_t words[] = {5, 4000000000u, 0, 77, 3, 2147483648u, 77, 1};
     Object compare = rt::unsigned_to_atom(uint32_t(test::callback_entry(test::compare_words)));
@@ -83,18 +100,51 @@ TEST_F(CallCRoutine, SortsWordsWithQsortThroughACallBack) {
     rt::release_object(libc);
 }
 
+// The test library's routines of each convention: a caller-pops one and
+// its callee-pops twin, named NAME and NAME_callee_pops.
+const char* const conventions[] = {"", "_callee_pops"};
+
 TEST_F(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
     test::fresh_native();
     Object sample = test::sample_library();
-    auto result_of = [&](const char* name, std::vector<int32_t> types, int32_t result, Object arguments) {
-        return test::call_function(test::define(sample, name, types, result), arguments);
+    // The words 0x1FF and 0xFFFFFFFF as every declared result type, from
+    // routines that return them and from the identity routine of each
+    // convention given them.
+    struct Both {
+        int32_t result_type;
+        test::Value low_bits;  // of 0x1FF
+        test::Value all_ones;  // of 0xFFFFFFFF
     };
-    EXPECT_TRUE(test::is(result_of("sample_low_bits", {}, rt::c_signed_char, seq({})), -1));
-    EXPECT_TRUE(test::is(result_of("sample_low_bits", {}, rt::c_unsigned_char, seq({})), 255));
-    EXPECT_TRUE(test::is(result_of("sample_all_ones", {}, uword, seq({})), 4294967295.0));
-    EXPECT_TRUE(test::is(result_of("sample_all_ones", {}, word, seq({})), -1));
-    EXPECT_TRUE(test::is(result_of("sample_scaled", {real, word}, real, seq({rt::new_double(1.5), 4})), 6.25));
+    const Both words[] = {
+        {rt::c_signed_char, -1, -1},
+        {rt::c_unsigned_char, 255, 255},
+        {rt::c_signed_short, 511, -1},
+        {rt::c_unsigned_short, 511, 65535},
+        {word, 511, -1},
+        {uword, 511, 4294967295.0},
+        {0x12000004, 511, 4294967295.0},  // kind 2 in bits 24 to 27 is unsigned, whatever lies above
+        {0x04000004, 511, -1},            // any other 4-byte code is signed
+        {0x03000004, 511, -1},            // a 4-byte float too
+        {0x01000008, 0, 0},               // no result form
+        {0x02000003, 0, 0},
+    };
+    for (const Both& c : words) {
+        SCOPED_TRACE(c.result_type);
+        EXPECT_TRUE(test::is(test::call_function(test::define(sample, "sample_low_bits", {}, c.result_type), seq({})),
+                             c.low_bits));
+        EXPECT_TRUE(test::is(test::call_function(test::define(sample, "sample_all_ones", {}, c.result_type), seq({})),
+                             c.all_ones));
+        for (const char* convention : conventions) {
+            SCOPED_TRACE(convention);
+            int32_t identity = test::define(sample, std::string("sample_identity") + convention, {uword}, c.result_type);
+            EXPECT_TRUE(test::is(test::call_function(identity, seq({0x1FF})), c.low_bits));
+            EXPECT_TRUE(test::is(test::call_function(identity, seq({rt::new_double(4294967295.0)})), c.all_ones));
+        }
+    }
+    // Declared without a result, the same routine is a procedure.
+    EXPECT_EQ(test::call_procedure(test::define(sample, "sample_all_ones", {}, rt::c_none), seq({})), 0);
 
+    // The edges of each form.
     struct Case {
         int32_t result_type;
         uint32_t returned;
@@ -103,52 +153,66 @@ TEST_F(CallCRoutine, ReadsTheResultAsItsDeclaredType) {
     const Case cases[] = {
         {rt::c_signed_short, 0x18000, -32768},
         {rt::c_unsigned_short, 0x18000, 32768},
-        {rt::c_unsigned_short, 0xFFFFFFFF, 65535},
         {word, 0x3FFFFFFF, 1073741823},
         {word, 0x40000000, 1073741824.0},
         {word, 0xC0000000, -1073741824},
         {word, 0xBFFFFFFF, -1073741825.0},
         {uword, 0x3FFFFFFF, 1073741823},
         {uword, 0x40000000, 1073741824.0},
-        {0x12000004, 0xFFFFFFFF, 4294967295.0},  // kind 2 in bits 24 to 27 is unsigned, whatever lies above
-        {0x04000004, 0xFFFFFFFF, -1},           // any other 4-byte code is signed
-        {0x03000004, 0xFFFFFFFF, -1},           // a 4-byte float too
-        {0x01000008, 0x1FF, 0},                 // no result form
-        {0x02000003, 0x1FF, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.result_type) + " " + std::to_string(c.returned));
         int32_t identity = test::define(sample, "sample_identity", {uword}, c.result_type);
         EXPECT_TRUE(test::is(test::call_function(identity, seq({rt::unsigned_to_atom(c.returned)})), c.expected));
     }
-    // A double result type is truncated to its code at the call.
-    rt::add_reference(sample);
-    Object request = seq({sample, test::str("sample_scaled"), test::make({real, word}), rt::new_double(50331656.7)});
-    int32_t scaled = rt::machine_func(51, request);
-    rt::release_object(request);
-    EXPECT_TRUE(test::is(test::call_function(scaled, seq({2, 3})), 6.25));
+    rt::release_object(sample);
+}
+
+TEST_F(CallCRoutine, PassesAndReturnsDoublesInBothConventions) {
+    test::fresh_native();
+    Object sample = test::sample_library();
+    for (const char* convention : conventions) {
+        SCOPED_TRACE(convention);
+        const std::string name = std::string("sample_scaled") + convention;
+        int32_t scaled = test::define(sample, name, {real, word}, real);
+        EXPECT_TRUE(test::is(test::call_function(scaled, seq({rt::new_double(1.5), 4})), 6.25));
+        // An integer declared as a double arrives as that double; a double
+        // declared as a word arrives truncated.
+        EXPECT_TRUE(test::is(test::call_function(scaled, seq({3, rt::new_double(-2.9)})), -5.75));
+        EXPECT_TRUE(test::is(test::call_function(scaled, seq({rt::new_double(1e300), 1})), 1e300));
+        // A double result type is truncated to its code at the call.
+        rt::add_reference(sample);
+        Object request = seq({sample, test::str(name), test::make({real, word}), rt::new_double(50331656.7)});
+        int32_t truncated = rt::machine_func(51, request);
+        rt::release_object(request);
+        EXPECT_TRUE(test::is(test::call_function(truncated, seq({2, 3})), 6.25));
+    }
     rt::release_object(sample);
 }
 
 TEST_F(CallCRoutine, PassesEightMixedArgumentsInTheirDeclaredForms) {
     test::fresh_native();
     Object sample = test::sample_library();
-    int32_t take = test::define(sample, "sample_take_eight", {word, real, uword, real, word, uword, real, word},
-                                rt::c_none);
-    Object result = test::call_procedure(
-        take, seq({rt::new_double(3.9), 3, rt::new_double(-1.0), rt::new_double(2.5), -7,
-                   rt::new_double(3000000000.0), rt::new_double(1e300), 1073741823}));
-    EXPECT_EQ(result, 0);
-    SampleEight got;
-    std::memcpy(&got, test::address_of(sample, "sample_received"), sizeof got);
-    EXPECT_EQ(got.a, 3);
-    EXPECT_EQ(got.b, 3.0);
-    EXPECT_EQ(got.c, 0xFFFFFFFFu);
-    EXPECT_EQ(got.d, 2.5);
-    EXPECT_EQ(got.e, -7);
-    EXPECT_EQ(got.f, 3000000000u);
-    EXPECT_EQ(got.g, 1e300);
-    EXPECT_EQ(got.h, 1073741823);
+    for (const char* convention : conventions) {
+        SCOPED_TRACE(convention);
+        int32_t take = test::define(sample, std::string("sample_take_eight") + convention,
+                                    {word, real, uword, real, word, uword, real, word}, rt::c_none);
+        Object result = test::call_procedure(
+            take, seq({rt::new_double(3.9), 3, rt::new_double(-1.0), rt::new_double(2.5), -7,
+                       rt::new_double(3000000000.0), rt::new_double(1e300), 1073741823}));
+        EXPECT_EQ(result, 0);
+        SampleEight got;
+        std::memcpy(&got, test::address_of(sample, "sample_received"), sizeof got);
+        EXPECT_EQ(got.a, 3);
+        EXPECT_EQ(got.b, 3.0);
+        EXPECT_EQ(got.c, 0xFFFFFFFFu);
+        EXPECT_EQ(got.d, 2.5);
+        EXPECT_EQ(got.e, -7);
+        EXPECT_EQ(got.f, 3000000000u);
+        EXPECT_EQ(got.g, 1e300);
+        EXPECT_EQ(got.h, 1073741823);
+        std::memset(test::address_of(sample, "sample_received"), 0, sizeof got);
+    }
     rt::release_object(sample);
 }
 
@@ -261,7 +325,7 @@ const MessageCase message_cases[] = {
 TEST_F(CallCRoutineMessages, EachEndsTheProgramInTheirOrder) {
     for (const MessageCase& c : message_cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_FATAL(
+        EXPECT_FATAL_REPORT(
             {
                 declare_message_routines();
                 rt::call_c_routine(c.returns_value, c.routine(), c.arguments());
@@ -284,8 +348,8 @@ TEST_F(NoNativeCallRoutine, IsNotSupported) {
     Object libm = test::open_library(test::math_library);
     int32_t cos = test::define(libm, "cos", {real}, real);
     EXPECT_EQ(cos, 0);  // the table is still filled
-    EXPECT_FATAL(rt::call_c_routine(true, cos, seq({0})), "c_proc/c_func is not supported in Quenby for WIN32");
-    EXPECT_FATAL(rt::call_c_routine(false, 99, 1), "c_proc/c_func is not supported in Quenby for WIN32");
+    EXPECT_FATAL_REPORT(rt::call_c_routine(true, cos, seq({0})), "c_proc/c_func is not supported in Quenby for WIN32");
+    EXPECT_FATAL_REPORT(rt::call_c_routine(false, 99, 1), "c_proc/c_func is not supported in Quenby for WIN32");
     rt::release_object(libm);
 }
 

@@ -1,7 +1,11 @@
 // native_fixture.cpp - the shared helpers and the call-back routines.
 #include "native/native_fixture.h"
 
+#include <cstdlib>
+#include <memory>
+
 #include "io/io_fixture.h"
+#include "machine/machine_probe.h"
 #include "operators/sample_values.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/machine/machine.h"
@@ -9,11 +13,13 @@
 #include "runtime/native/native_calls.h"
 #include "runtime/native/float_control.h"
 #include "runtime/values/holders.h"
+#include "support/environment.h"
 
 namespace test {
 
 std::vector<std::string> received;
 rt::Object answer = 0;
+std::vector<std::string> collected;
 
 namespace {
 
@@ -76,6 +82,13 @@ Object read_float_state() {
     return 0;
 }
 
+// An enumeration's call-back: the text at the address it was given.
+Object collect(Object a) {
+    collected.emplace_back(reinterpret_cast<const char*>(uintptr_t(uint32_t(rt::integer_argument(a)))));
+    rt::release_object(a);
+    return 1;
+}
+
 rt::RoutineEntry callback_table[] = {
     {"take0", reinterpret_cast<void*>(take_none), 0, 1, -1},
     {"take1", reinterpret_cast<void*>(take_one), 1, 2, -1},
@@ -91,6 +104,7 @@ rt::RoutineEntry callback_table[] = {
     {"compare_words", reinterpret_cast<void*>(compare_two_words), 2, 12, -1},
     {"nested", reinterpret_cast<void*>(nest), 1, 13, -1},
     {"read_float", reinterpret_cast<void*>(read_float_state), 0, 14, -1},
+    {"collect_text", reinterpret_cast<void*>(collect), 1, 15, -1},
     {"", nullptr, 0, rt::routine_table_end, 0},
 };
 static_assert(sizeof callback_table / sizeof callback_table[0] == callback_routine_count + 1);
@@ -103,6 +117,7 @@ void fresh_native() {
     rt::prepare_native_call();
     received.clear();
     answer = 0;
+    collected.clear();
 }
 
 
@@ -173,6 +188,37 @@ CallBackDriver call_back_driver() {
         rt::release_object(library);
     }
     return driver;
+}
+
+namespace {
+// Where the test tells its child the error file's name.
+constexpr const char* report_variable = "THRUMBLE_TEST_REPORT_FILE";
+}  // namespace
+
+ReportFile::ReportFile() {
+    if (const char* given = std::getenv(report_variable)) {
+        path_ = given;
+        return;
+    }
+    dir_ = std::make_unique<TempDir>();
+    path_ = dir_->file("report.err");
+    set_environment(report_variable, path_.c_str());
+}
+
+ReportFile::~ReportFile() {
+    if (dir_) set_environment(report_variable, nullptr);
+}
+
+void ReportFile::use() {
+    static std::string name;
+    name = path_;
+    rt::error_file_name = name.data();
+}
+
+void ReportFile::expect_report(const std::string& message) const {
+    // The child reaches this only for the statements before its own.
+    if (!dir_) return;
+    EXPECT_EQ(read_file(path_), fatal_report(message)) << "the error file";
 }
 
 }  // namespace test

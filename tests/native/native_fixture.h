@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "runtime/values/fatal_error.h"
 #include "runtime/values/object.h"
 #include "sequences/sequence_fixture.h"
+#include "support/fatal.h"
+#include "support/process.h"
 
 namespace test {
 
@@ -27,8 +30,9 @@ namespace test {
 void fresh_native();
 
 // The C library's math routines (cos, pow): libm on Linux, msvcrt.dll on
-// Windows.
+// Windows; and the rest of it (strlen, abs, qsort).
 constexpr const char* math_library = rt::build::windows ? "msvcrt.dll" : "libm.so.6";
+constexpr const char* c_library = rt::build::windows ? "msvcrt.dll" : "libc.so.6";
 
 // Why a call-back entry cannot be the comparison of the C library's qsort on
 // Windows, for the tests that skip there.
@@ -63,6 +67,7 @@ enum CallbackRoutine : int32_t {
     compare_words,  // two addresses of 32-bit words: -1, 0 or 1
     nested,         // one argument: calls back into take2 through native code
     read_float,     // no arguments: records the float control state it runs under
+    collect_text,   // one address of a text: appends it to collected, returns 1
     callback_routine_count
 };
 
@@ -72,10 +77,47 @@ extern std::vector<std::string> received;
 // The result of answer3 (the table's reference; answer3 adds one).
 extern rt::Object answer;
 
+// The texts that collect_text was given, in order.
+extern std::vector<std::string> collected;
+
 // Native code's call-back driver, sample_call_back of the test library:
 // calls entry with its first count words.
 using CallBackDriver = uint32_t (*)(uintptr_t entry, int32_t count, uint32_t, uint32_t, uint32_t, uint32_t,
                                     uint32_t, uint32_t, uint32_t, uint32_t);
 CallBackDriver call_back_driver();
 
+// The error file of one fatal end in a child process: a file in a
+// directory of its own, which the child finds by the environment (a death
+// test's child runs the test afresh up to the statement that ends it).
+class ReportFile {
+public:
+    ReportFile();
+    ~ReportFile();
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+    // In the child: fatal errors write their report to the file.
+    void use();
+    // In the test: the file holds the report of message (nothing is checked
+    // in the child).
+    void expect_report(const std::string& message) const;
+
+private:
+    std::unique_ptr<TempDir> dir_;  // the test's; none in the child
+    std::string path_;
+};
+
 }  // namespace test
+
+// EXPECT_FATAL (exit code 1 and the framed message on the child's console),
+// and the report of the message in the child's error file.
+#define EXPECT_FATAL_REPORT(statement, message)      \
+    do {                                             \
+        test::ReportFile report_file;                \
+        EXPECT_FATAL(                                \
+            {                                        \
+                report_file.use();                   \
+                statement;                           \
+            },                                       \
+            message);                                \
+        report_file.expect_report(message);          \
+    } while (false)

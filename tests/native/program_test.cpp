@@ -1,8 +1,8 @@
 // A whole translated program that reaches native code, started as a
-// process in either build: the native call (or, in the second build and
-// on Windows, its fatal error with the report in the error file), and
-// call-backs from native code, which keep working in both builds and
-// return 0 once the program is ending.
+// process in either build: the native call (or, in the second build, its
+// fatal error with the report in the error file), and call-backs from
+// native code, which keep working in both builds and return 0 once the
+// program is ending.
 #include <gtest/gtest.h>
 
 #include "native/native_fixture.h"
@@ -22,7 +22,7 @@ TEST(NativeProgram, CallsNativeCodeOrEndsAsNotSupported) {
     test::ProcessResult r = run(dir, {"cos"});
     if constexpr (rt::build::native_calls) {
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.out, "cos(0) = 1\n");
+        EXPECT_EQ(r.out, test::text_mode("cos(0) = 1\n"));
         return;
     }
     const std::string message = "c_proc/c_func is not supported in Quenby for WIN32";
@@ -33,11 +33,24 @@ TEST(NativeProgram, CallsNativeCodeOrEndsAsNotSupported) {
 }
 
 TEST(NativeProgram, NativeCodeCallsBackUntilTheProgramEnds) {
-    if (rt::build::windows) GTEST_SKIP() << test::qsort_calls_caller_pops;
     test::TempDir dir;
-    test::ProcessResult r = run(dir, {"sort", NATIVE_SAMPLE_LIBRARY});
+    // Native code sorting through a call-back: the test library's qsort on
+    // Linux; on Windows, where qsort calls caller-pops, the system's
+    // enumeration of code pages, which the first build reaches through
+    // call_c_routine.
+    test::ProcessResult r;
+    std::string first;
+    if constexpr (!rt::build::windows) {
+        r = run(dir, {"sort", NATIVE_SAMPLE_LIBRARY, "late", NATIVE_SAMPLE_LIBRARY});
+        first = "sorted: 10 20 30 4000000000\n";
+    } else if constexpr (rt::build::native_calls) {
+        r = run(dir, {"code_pages", "late", NATIVE_SAMPLE_LIBRARY});
+        first = "code pages listed: 1, 1252 among them: 1\n";
+    } else {
+        r = run(dir, {"late", NATIVE_SAMPLE_LIBRARY});
+    }
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, test::text_mode("sorted: 10 20 30 4000000000\nlate call-back: 0\n"));
+    EXPECT_EQ(r.out, test::text_mode(first + "late call-back: 0\n"));
 }
 
 }  // namespace

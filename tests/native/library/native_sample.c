@@ -4,23 +4,31 @@
  * kinds, routines that call back into the program, a routine that removes
  * its own arguments, and routines that change the floating-point control
  * state behind the caller's back. Plain C with the platform's default
- * (caller-pops) convention unless a routine says otherwise. */
+ * (caller-pops) convention unless a routine says otherwise; the Windows
+ * build exports the callee-pops ones under their plain names, as the
+ * Win32 API's own routines are exported. */
 #include "native_sample.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 
+/* The convention of the Win32 API: the routine removes its arguments. */
+#define CALLEE_POPS __attribute__((stdcall))
+
 uint32_t sample_low_bits(void) { return 0x1FF; }
 
 uint32_t sample_all_ones(void) { return 0xFFFFFFFFu; }
 
-/* Its argument back, for reading one word as every result type. */
+/* Its argument back, for reading one word as every result type, in both
+ * conventions. */
 uint32_t sample_identity(uint32_t x) { return x; }
+CALLEE_POPS uint32_t sample_identity_callee_pops(uint32_t x) { return x; }
 
 /* A routine whose name has 100 characters. */
 void sample_long_name_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx(void) {}
 
 double sample_scaled(double x, int32_t k) { return x * k + 0.25; }
+CALLEE_POPS double sample_scaled_callee_pops(double x, int32_t k) { return x * k + 0.25; }
 
 /* For the tests to read through the variable lookup. */
 struct SampleEight sample_received;
@@ -28,6 +36,10 @@ struct SampleEight sample_received;
 void sample_take_eight(int32_t a, double b, uint32_t c, double d, int32_t e, uint32_t f, double g, int32_t h) {
     struct SampleEight received = {a, b, c, d, e, f, g, h};
     sample_received = received;
+}
+CALLEE_POPS void sample_take_eight_callee_pops(int32_t a, double b, uint32_t c, double d, int32_t e, uint32_t f,
+                                               double g, int32_t h) {
+    sample_take_eight(a, b, c, d, e, f, g, h);
 }
 
 /* Calls the call-back entry with its first count of the eight words and
@@ -55,6 +67,31 @@ word sample_call_back(void* entry, int32_t count, word a1, word a2, word a3, wor
     }
 }
 
+/* How many bytes of its arguments the entry removed as it returned, seen
+ * from the stack pointer: it is called with count words of 1. The stack is
+ * the caller's own meanwhile; the entry keeps esi, as every routine must. */
+uint32_t sample_bytes_removed(void* entry, int32_t count) {
+    uint32_t left; /* bytes of the words still on the stack after the call */
+    int32_t to_push = count;
+    __asm__ volatile(
+        "movl %%esp, %%esi\n\t"
+        "1:\n\t"
+        "testl %%ecx, %%ecx\n\t"
+        "jz 2f\n\t"
+        "pushl $1\n\t"
+        "decl %%ecx\n\t"
+        "jmp 1b\n"
+        "2:\n\t"
+        "call *%%eax\n\t"
+        "movl %%esi, %%eax\n\t"
+        "subl %%esp, %%eax\n\t"
+        "movl %%esi, %%esp"
+        : "=a"(left), "+c"(to_push)
+        : "0"(entry)
+        : "esi", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+    return 4 * (uint32_t)count - left;
+}
+
 /* qsort of count words with the comparison given. */
 void sample_sort_words(uint32_t* words, uint32_t count, int (*compare)(const void*, const void*)) {
     qsort(words, count, sizeof *words, compare);
@@ -69,7 +106,7 @@ uint32_t sample_argument_alignment(uint32_t first, ...) {
 }
 
 /* Removes its own three arguments when it returns. */
-__attribute__((stdcall)) uint32_t sample_callee_pops(uint32_t a, uint32_t b, uint32_t c) {
+CALLEE_POPS uint32_t sample_callee_pops(uint32_t a, uint32_t b, uint32_t c) {
     return a * 100 + b * 10 + c;
 }
 
