@@ -1,4 +1,4 @@
-// checksum.cpp - native calls into zlib and the C library.
+// checksum.cpp - native calls into the C library and a CRC-32 routine.
 #include "src/checksum.h"
 
 #include "src/literals.h"
@@ -45,19 +45,36 @@ Object raw_text(Object text) {
     return block;
 }
 
+// The first of two libraries that loads (0 when neither does); which one
+// it was in first_found.
+Object open_either(Literal first, Literal second, bool& first_found) {
+    Object library = rt::machine_func(rt::service::open_dll, literal_table[first]);
+    first_found = library != 0;
+    if (first_found) return library;
+    return rt::machine_func(rt::service::open_dll, literal_table[second]);
+}
+
 }  // namespace
 
 void link_native_routines() {
-    Object zlib = rt::machine_func(rt::service::open_dll, literal_table[zlib_name]);
-    Object libc = rt::machine_func(rt::service::open_dll, literal_table[libc_name]);
-    if (zlib != 0 && libc != 0) {
-        crc32_routine = define_c_func(zlib, crc32_name, sequence_of({c_uint, c_pointer, c_uint}), c_uint);
-        fopen_routine = define_c_func(libc, fopen_name, sequence_of({c_pointer, c_pointer}), c_pointer);
-        fread_routine = define_c_func(libc, fread_name, sequence_of({c_pointer, c_uint, c_uint, c_pointer}), c_uint);
-        fclose_routine = define_c_func(libc, fclose_name, sequence_of({c_pointer}), c_int);
+    // The libraries of Linux or of Windows, whichever this system has: the
+    // CRC-32 of zlib's crc32 or of ntdll's RtlComputeCrc32, which take the
+    // same three words (the CRC so far, the bytes' address, their count)
+    // but remove them differently (the caller for crc32, RtlComputeCrc32
+    // itself), and the C library's fopen, fread and fclose.
+    bool zlib = false, linux_libc = false;
+    Object crc_library = open_either(zlib_name, ntdll_name, zlib);
+    Object c_library = open_either(libc_name, msvcrt_name, linux_libc);
+    if (crc_library != 0 && c_library != 0) {
+        crc32_routine = define_c_func(crc_library, zlib ? crc32_name : rtl_crc32_name,
+                                      sequence_of({c_uint, c_pointer, c_uint}), c_uint);
+        fopen_routine = define_c_func(c_library, fopen_name, sequence_of({c_pointer, c_pointer}), c_pointer);
+        fread_routine =
+            define_c_func(c_library, fread_name, sequence_of({c_pointer, c_uint, c_uint, c_pointer}), c_uint);
+        fclose_routine = define_c_func(c_library, fclose_name, sequence_of({c_pointer}), c_int);
     }
-    rt::release_object(zlib);
-    rt::release_object(libc);
+    rt::release_object(crc_library);
+    rt::release_object(c_library);
 }
 
 Object file_checksum(Object name) {

@@ -5,6 +5,10 @@
 
 namespace browser {
 
+namespace {
+constexpr uint16_t virtual_key_escape = 0x1B;
+}  // namespace
+
 int32_t next_key() {
     namespace host = rt::platform;
     for (;;) {
@@ -13,6 +17,8 @@ int32_t next_key() {
         if (!host::read_console_input(rt::input_handle, &record, 1, &read) || read == 0) return key_escape;
         if (record.event_type != host::key_event || !record.key_down) continue;
         if (record.character != 0) return record.character == 10 ? key_enter : record.character;
+        // Wine's console on a terminal gives the Escape key no character.
+        if (record.virtual_key == virtual_key_escape) return key_escape;
         if (record.virtual_key != 0) return 256 + record.virtual_key;
     }
 }

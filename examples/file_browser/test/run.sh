@@ -4,13 +4,34 @@
 # shows a file's lines and CRC-32, pages, and leaves the terminal as it found
 # it on Escape, on Ctrl+C and at a fatal error.
 #
-#   test/run.sh path/to/file_browser [--headless]
+#   test/run.sh path/to/file_browser [--headless] [--wine RUNNER]
 #
 # With --headless only the run without a terminal is tested (a build of the
-# run time without native calls cannot show a checksum).
+# run time without native calls cannot show a checksum). With --wine the
+# browser is a Windows build, run under Wine by RUNNER (a Windows build's
+# wine/run, which runs a program headless, or with --terminal on the
+# terminal as its console).
 set -uo pipefail
 browser=$(realpath "$1")
-headless_only=${2:-}
+shift
+headless_only=
+runner=
+while [ $# -gt 0 ]; do
+    case $1 in
+        --headless) headless_only=--headless ;;
+        --wine) runner=$(realpath "$2"); shift ;;
+        *) echo "usage: run.sh path/to/file_browser [--headless] [--wine RUNNER]" >&2; exit 2 ;;
+    esac
+    shift
+done
+# How the browser is started: headless, and on a terminal.
+if [ -n "$runner" ]; then
+    headless_run=("$runner" "$browser")
+    terminal_run="'$runner' --terminal '$browser'"
+else
+    headless_run=("$browser")
+    terminal_run="'$browser'"
+fi
 work=$(mktemp -d)
 socket=$work/tmux
 cleanup() {
@@ -39,8 +60,9 @@ printf 'x' >"$fixture/zeta.bin"
 # The CRC-32 of beta.txt as gzip records it in its trailer.
 crc=$(gzip -c "$fixture/beta.txt" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' ' | tr a-f A-F)
 
-# --- Headless: the listing on standard output, directories first, then an end.
-out=$(setsid "$browser" "$fixture" </dev/null 2>"$work/err")
+# --- Headless: the listing on standard output, directories first, then an end
+# (its lines end in CR LF on Windows).
+out=$(setsid "${headless_run[@]}" "$fixture" </dev/null 2>"$work/err" | tr -d '\r')
 rc=$?
 [ $rc -eq 0 ] || fail "headless run ended with $rc"
 names=$(printf '%s\n' "$out" | tail -n +2 | awk '{print $1}' | tr '\n' ' ')
@@ -72,7 +94,7 @@ start() {  # directory: runs the browser, then records how it ended and the mode
     # The shell catches Ctrl+C for itself, so it lives on to show the
     # program's end; the program still gets the default action.
     tmux -S "$socket" new-session -d -s t -x 80 -y 25 -c "$work" \
-        "trap : INT; stty -g > mode.before; '$browser' '$1'; echo rc=\$?; stty -g > mode.after; exec sleep 600"
+        "trap : INT; stty -g > mode.before; $terminal_run '$1'; echo rc=\$?; stty -g > mode.after; exec sleep 600"
 }
 expect_restored() {  # rc text, test name
     wait_for "$1" || fail "$2: no '$1' (screen: $(screen | tr -s '\n' '|'))"
@@ -104,7 +126,12 @@ pass "showing a file with its CRC-32"
 keys PageDown
 wait_for "line 44" || fail "PageDown: $(screen)"
 screen | sed -n 2p | grep -q "^line 23 *$" || fail "PageDown first line: $(screen | sed -n 2p)"
-keys End
+if [ -n "$runner" ]; then
+    # Wine's console reads End in its xterm form only, not in tmux's own.
+    tmux -S "$socket" send-keys -t t -l $'\e[F'
+else
+    keys End
+fi
 wait_for "line 60" || fail "End: $(screen)"
 pass "paging"
 
@@ -124,12 +151,28 @@ pass "Escape ends with the terminal restored"
 start "$fixture"
 wait_for "zeta.bin" || fail "second start"
 keys C-c
-expect_restored "rc=130" "Ctrl+C"
-pass "Ctrl+C ends with the terminal restored"
+if [ -z "$runner" ]; then
+    expect_restored "rc=130" "Ctrl+C"
+    pass "Ctrl+C ends with the terminal restored"
+else
+    # Wine ends the program with exit code 0 on the terminal's interrupt,
+    # and the console's cursor stays as the program last set it (hidden).
+    wait_for "rc=" || fail "Ctrl+C did not end the program: $(screen | tr -s '\n' '|')"
+    cmp -s "$work/mode.before" "$work/mode.after" || fail "Ctrl+C: terminal mode not restored"
+    pass "Ctrl+C ends with the terminal mode restored"
+fi
 
 # A directory whose name is longer than the current-directory service
 # takes is a fatal error: the report, the pause for Enter, exit code 1.
-deep=$work/$(printf 'd%.0s' $(seq 1 120))/$(printf 'e%.0s' $(seq 1 120))/$(printf 'f%.0s' $(seq 1 40))
+# Windows takes no current directory of more than 259 characters at all:
+# there the name is made 257 characters long in Windows' own form
+# (Z:\tmp\... under Wine), beyond the service's 254.
+if [ -z "$runner" ]; then
+    deep=$work/$(printf 'd%.0s' $(seq 1 120))/$(printf 'e%.0s' $(seq 1 120))/$(printf 'f%.0s' $(seq 1 40))
+else
+    rest=$((257 - 2 - ${#work} - 1 - 120 - 1))
+    deep=$work/$(printf 'd%.0s' $(seq 1 120))/$(printf 'e%.0s' $(seq 1 $rest))
+fi
 mkdir -p "$deep"
 start "$deep"
 wait_for "Press Enter..." || fail "fatal error not shown: $(screen)"
