@@ -12,7 +12,9 @@
 # scroll (the buffer scrolls at its last line), control (the console
 # control services: colours, a scrolled region, a moved cursor, the figures
 # read back, a wait for a key) or fatal (the framed report, ex.err, and the
-# wait for Enter before the end with exit code 1). Each case runs in a tmux
+# wait for Enter before the end with exit code 1); unshown runs them where
+# no console can be shown (Wine without a terminal or a display), where
+# every console call fails and the programs carry on. Each case runs in a tmux
 # server of its own and a folder of its own. Exit code 77: no tmux.
 set -uo pipefail
 if ! command -v tmux >/dev/null; then
@@ -170,6 +172,20 @@ fatal)
     screen | grep -q "rc=" && fail "the report did not wait for Enter"
     press Enter
     wait_for "rc=1" || exit 1
+    ;;
+unshown)
+    # No terminal and no console that a window could show: the benchmark's
+    # report goes to the redirected standard output and nothing waits; a
+    # fatal error still ends with 1 and writes ex.err.
+    (cd "$work" && $run "$build/thrumble.exe" </dev/null >out.txt 2>err.txt)
+    rc=$?
+    [ $rc -eq 0 ] || fail "the benchmark ended with $rc: $(cat "$work/err.txt")"
+    [ "$(head -n 1 "$work/out.txt")" = $'DRELK with 32 rounds\r' ] || fail "out.txt holds [$(cat -A "$work/out.txt")]"
+    grep -q '^Any key to exit' "$work/out.txt" || fail "out.txt has no prompt"
+    (cd "$work" && $run "$programs/test_program_console_demo.exe" fatal </dev/null >/dev/null 2>&1)
+    rc=$?
+    [ $rc -eq 1 ] || fail "the fatal error ended with $rc"
+    [ "$(cat "$work/ex.err")" = $'Fatal run-time error:\r\nboom\r' ] || fail "ex.err holds [$(cat -A "$work/ex.err")]"
     ;;
 *)
     echo "terminal_test.sh: no case $case" >&2
