@@ -42,12 +42,21 @@ endforeach()
 # What a consumer of the installed library compiles and links with: the
 # options the run time itself is built with, since its inline patterns are
 # compiled into the consumer. Inside this tree the global options apply.
-set(consumer_compile_options -m32 -msse2 -mfpmath=sse -fno-strict-aliasing -fno-pie)
-set(consumer_link_options -m32 -no-pie)
+set(consumer_compile_options -msse2 -mfpmath=sse -fno-strict-aliasing)
+set(consumer_link_options)
+set(consumer_definitions)
+if(WIN32)
+  # The C library's printf as the run time was built with it
+  # (cmake/windows.cmake); the consumer uses the same cross toolchain.
+  list(APPEND consumer_definitions __USE_MINGW_ANSI_STDIO=1)
+else()
+  list(PREPEND consumer_compile_options -m32)
+  list(APPEND consumer_compile_options -fno-pie)
+  list(APPEND consumer_link_options -m32 -no-pie)
+endif()
 if(thrumble_static_cxx_runtime)
   list(APPEND consumer_link_options -static-libstdc++ -static-libgcc)
 endif()
-set(consumer_definitions)
 if(THRUMBLE_SECOND_TOOLCHAIN)
   list(APPEND consumer_definitions THRUMBLE_SECOND_BUILD=1)
 endif()

@@ -37,7 +37,9 @@ struct Heap {
     uint32_t (*usable_size)(void* block);
 };
 
-// malloc, free, realloc and malloc_usable_size of the C library.
+// malloc, free, realloc and the usable-size query of the C library
+// (malloc_usable_size, or _msize on Windows); on Windows, and under the
+// sanitizers, each block behind a prefix of its own that keeps the rule.
 extern const Heap system_heap;
 
 }  // namespace rt::platform

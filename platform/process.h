@@ -1,7 +1,7 @@
-// process.h - the process services that stand in for the Win32 module and
-// process calls: the executable's path, the module base, the millisecond
-// tick counter and the end of the process. The program's arguments need no
-// stand-in: they arrive already split (command_line_arguments).
+// process.h - the Win32 module and process calls (on Linux their stand-ins):
+// the executable's path, the module base, the millisecond tick counter,
+// sleeping and the end of the process. The program's arguments come with
+// the system's entry (system_entry.h).
 #pragma once
 
 #include <csetjmp>
@@ -9,18 +9,19 @@
 
 namespace rt::platform {
 
-// Stands in for GetModuleFileNameA of the program's own module: writes the
-// executable's path (the target of /proc/self/exe), cut to at most limit
+// GetModuleFileNameA of the program's own module (Linux: the target of
+// /proc/self/exe): writes the executable's path, cut to at most limit
 // characters, into buffer, which holds limit + 1 bytes, always NUL-ended.
 // Returns the number of characters written, 0 when the path is unknown.
 uint32_t module_file_name(char* buffer, uint32_t limit);
 
-// Stands in for the module instance handle: the address at which the
-// executable's image starts.
+// The module instance handle (Windows: GetModuleHandleA of the program;
+// Linux: the address at which the executable's image starts).
 void* module_base();
 
-// Milliseconds of real time since the process started (CLOCK_MONOTONIC),
-// as a 32-bit count that wraps like the system's tick counter.
+// Milliseconds of real time since the process started (Windows: from
+// GetTickCount; Linux: CLOCK_MONOTONIC), as a 32-bit count that wraps like
+// the system's tick counter.
 int32_t tick_count();
 
 // Suspends the process for at least milliseconds of real time, the whole
@@ -28,9 +29,9 @@ int32_t tick_count();
 // Sleep).
 void sleep_milliseconds(uint64_t milliseconds);
 
-// Stands in for ExitProcess: flushes every standard-library stream, runs the
-// exit hooks (the console host restores the terminal in one), and ends the
-// process with code. Nothing is freed or closed.
+// ExitProcess after flushing every standard-library stream and running the
+// exit hooks (the Linux console host restores the terminal in one): ends
+// the process with code. Nothing is freed or closed.
 [[noreturn]] void exit_process(int32_t code);
 
 // The fuzz build only (build::fuzz): while this is set, exit_process jumps

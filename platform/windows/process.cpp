@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/build_switches.h"
 #include "platform/windows/win32.h"
 
 namespace rt::platform {
@@ -46,7 +47,15 @@ void at_process_exit(void (*hook)()) {
     if (exit_hook_count < 8) exit_hooks[exit_hook_count++] = hook;
 }
 
+std::jmp_buf* fuzz_return_point = nullptr;
+
 void exit_process(int32_t code) {
+    if constexpr (build::fuzz) {
+        if (std::jmp_buf* point = fuzz_return_point) {
+            fuzz_return_point = nullptr;
+            std::longjmp(*point, code + 1);
+        }
+    }
     std::fflush(nullptr);
     while (exit_hook_count > 0) exit_hooks[--exit_hook_count]();
     ExitProcess(UINT(code));

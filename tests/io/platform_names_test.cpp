@@ -108,12 +108,13 @@ TEST(PlatformNamesDeathTest, ModesAndTheErrorFile) {
     EXPECT_FATAL(rt::open(str("x"), str("w" + zero)), "invalid open mode");
     test::TempDir dir;
     std::string named = dir.file("report");
-    EXPECT_FATAL(
+    EXPECT_EXIT(
         {
+            test::clear_console();
             rt::machine_func(57, str(named + zero + ".txt"));
             rt::fatal_error("after the rename");
         },
-        "after the rename");
+        testing::ExitedWithCode(1), test::console_shows("after the rename"));
     EXPECT_FALSE(test::file_exists(named));
     EXPECT_FALSE(test::file_exists(named + ".txt"));
 }

@@ -3,12 +3,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/lifecycle/command_line.h"
 #include "runtime/lifecycle/startup.h"
 #include "io/io_fixture.h"
+#include "support/process.h"
 #include "support/test_heap.h"
 
 namespace {
@@ -98,6 +100,27 @@ TEST(Arguments, ArgumentsGivenSplitArriveExactlyAsGiven) {
     vector = rt::command_line_arguments(1, argv.data(), count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(vector[0], nullptr);
+}
+
+// A program entered through the system's entry: on Windows WinMain gets the
+// command line's text, which the program splits with double-quote
+// grouping; on Linux main gets the arguments as they were given.
+TEST(SystemEntry, TheProgramGetsItsArgumentsWhole) {
+    std::string program = test::test_program("system_entry");
+    test::ProcessResult r = test::run_process({program, "one", "two words", "", "three"}, "", "", true);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> lines;
+    std::stringstream out(r.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line.substr(0, line.find_last_of(']') + 1));
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    // The executable's path twice, as the system gives it.
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[0].find("test_program_system_entry"), std::string::npos) << lines[0];
+    // On Windows an empty argument stands as two double quotes in the text,
+    // which split into an empty argument again.
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6),
+              (std::vector<std::string>{"[one]", "[two words]", "[]", "[three]"}));
+    EXPECT_EQ(r.out.substr(r.out.find("instance")), test::text_mode("instance is the module\n"));
 }
 
 TEST(FindRoutine, MatchesNameScopeAndPositionLimit) {

@@ -14,21 +14,10 @@
 
 #include <string>
 
-#include "platform/build_switches.h"
 #include "runtime/lifecycle/startup.h"
 #include "support/test_console.h"
 
 namespace test {
-
-// message as a POSIX extended regular expression that matches it literally.
-inline std::string literal_pattern(const std::string& message) {
-    std::string pattern;
-    for (char c : message) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
 
 inline void send_error_file_nowhere() {
 #ifdef _WIN32
@@ -39,18 +28,20 @@ inline void send_error_file_nowhere() {
     rt::error_file_name = nowhere;
 }
 
-}  // namespace test
-
-#ifdef _WIN32
-namespace test {
-
-// Matches when the console that the child shared shows text, whatever the
-// child wrote on standard error.
+// For the third argument of EXPECT_EXIT: matches when the console of the
+// child shows text. Linux: its headless copy on standard error, which is
+// what the death test gives the matcher; Windows: the console that the
+// child shared with the test, whatever the child wrote on standard error.
 class ConsoleShows : public testing::MatcherInterface<const std::string&> {
 public:
     explicit ConsoleShows(std::string text) : text_(std::move(text)) {}
-    bool MatchAndExplain(const std::string&, testing::MatchResultListener* listener) const override {
+    bool MatchAndExplain(const std::string& error_output, testing::MatchResultListener* listener) const override {
+#ifdef _WIN32
+        (void)error_output;
         std::string shown = console_text();
+#else
+        const std::string& shown = error_output;
+#endif
         *listener << "the console shows:\n" << shown;
         return shown.find(text_) != std::string::npos;
     }
@@ -74,12 +65,3 @@ inline testing::Matcher<const std::string&> console_shows(const std::string& tex
             statement;                                                                         \
         },                                                                                     \
         testing::ExitedWithCode(1), test::console_shows(std::string("Fatal run-time error:\n") + (message)))
-#else
-#define EXPECT_FATAL(statement, message)                                                       \
-    EXPECT_EXIT(                                                                               \
-        {                                                                                      \
-            test::send_error_file_nowhere();                                                   \
-            statement;                                                                         \
-        },                                                                                     \
-        testing::ExitedWithCode(1), test::literal_pattern(std::string("Fatal run-time error:\n") + (message)))
-#endif

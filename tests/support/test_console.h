@@ -23,11 +23,13 @@ void give_up_console();
 // buffer as 80 by 25 holds. Whether the size was taken.
 bool set_buffer_size(rt::platform::ConsoleHandle output, int32_t columns, int32_t lines);
 
-#ifdef _WIN32
 // Windows: blanks the console's buffer in the default attribute, puts the
 // cursor at the top left and drops pending input; the attribute of text
-// drawn next stays.
+// drawn next stays. Linux: nothing, as the headless console's text goes to
+// standard error.
 void clear_console();
+
+#ifdef _WIN32
 
 // Windows: the buffer's lines up to the last one that holds anything, each
 // ended by a line feed, trailing blanks cut. A line whose last column is

@@ -47,9 +47,9 @@ void program_body() {
     rt::release_object(counts);
 }
 
-[[noreturn]] void program_entry(void* instance, int argc, char** argv) {
+[[noreturn]] void program_entry(void* instance, const rt::platform::CommandLine& command_line) {
     int32_t count = 1;
-    char** vector = rt::command_line_arguments(argc, argv, count);
+    char** vector = rt::program_arguments(command_line, count);
     rt::module_instance = instance;
     // First of all: nothing of the run time, no Object, exists before it.
     rt::runtime_startup(routine_table, 1000);
@@ -61,4 +61,5 @@ void program_body() {
 
 }  // namespace
 
-int main(int argc, char** argv) { program_entry(rt::platform::module_base(), argc, argv); }
+// The system's entry: main on Linux, WinMain on Windows.
+THRUMBLE_SYSTEM_ENTRY(program_entry)
