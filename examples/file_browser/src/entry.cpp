@@ -56,9 +56,9 @@ void program_body() {
     rt::exit_program(0);
 }
 
-[[noreturn]] void program_entry(void* instance, int argc, char** argv) {
+[[noreturn]] void program_entry(void* instance, const rt::platform::CommandLine& command_line) {
     int32_t count = 1;
-    char** vector = rt::command_line_arguments(argc, argv, count);
+    char** vector = rt::program_arguments(command_line, count);
     rt::module_instance = instance;
     rt::runtime_startup(routine_table, 1000);
     browser::build_literal_table();
@@ -69,6 +69,5 @@ void program_body() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    program_entry(rt::platform::module_base(), argc, argv);
-}
+// The system's entry: main on Linux, WinMain on Windows.
+THRUMBLE_SYSTEM_ENTRY(program_entry)

@@ -64,9 +64,12 @@ Object compare_words_at(Object a, Object b) { return compare_at(a, b, alphabetic
 Object compare_counts_at(Object a, Object b) { return compare_at(a, b, by_frequency); }
 
 void link_native_sort() {
-    // The second build and the Windows builds have no call_c_routine: there
-    // qsort could be declared but not called, so it is not even looked up.
-    if constexpr (!rt::build::native_calls) return;
+    // The second build has no call_c_routine: there qsort could be declared
+    // but not called, so it is not even looked up. Nor is it on Windows,
+    // where the C library's qsort calls its comparison caller-pops and the
+    // call-back entries pop their own arguments, as the Win32 API's
+    // call-backs do.
+    if constexpr (!rt::build::native_calls || rt::build::windows) return;
     Object libc = rt::machine_func(rt::service::open_dll, literal_table[libc_name]);
     if (libc == 0) return;
     // void qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))

@@ -1,7 +1,9 @@
 // sorting.h - putting a sequence in order: with the C library's qsort and a
 // call-back into this program where native calls exist, in translated code
 // where they do not (the second build of the run time has no
-// call_c_routine) or where qsort cannot be found.
+// call_c_routine), on Windows (where qsort calls its comparison
+// caller-pops, and call-back entries pop their own arguments) or where
+// qsort cannot be found.
 #pragma once
 
 #include "src/patterns.h"
@@ -21,8 +23,8 @@ Object compare_words_at(Object a, Object b);
 Object compare_counts_at(Object a, Object b);
 
 // Finds qsort and makes a call-back entry for each order. Without native
-// calls, or when the C library or its qsort is not found, sort() orders in
-// translated code. Call once, after runtime_startup.
+// calls, on Windows, or when the C library or its qsort is not found,
+// sort() orders in translated code. Call once, after runtime_startup.
 void link_native_sort();
 
 // Puts the elements of s in the order. s must be this program's only
