@@ -1,6 +1,7 @@
 // code_memory.h - memory from which the processor may run code that the run
-// time writes (the call-back entries): pages mapped by the run time, never
-// writable and executable at the same time, never freed.
+// time writes (the call-back entries): pages mapped by the run time
+// (VirtualAlloc, then VirtualProtect, on Windows; mmap and mprotect on
+// Linux), never writable and executable at the same time, never freed.
 #pragma once
 
 #include <cstdint>

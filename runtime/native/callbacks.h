@@ -51,7 +51,10 @@
 // (platform/code_memory.h) that call callback_dispatch with the routine's
 // number, the entry's own arguments and zeros up to eight. Entries use the
 // convention of native code calling back: caller-pops on Linux (cdecl),
-// callee-pops on Windows (stdcall, platform/build_switches.h). The routine_table
+// callee-pops on Windows (stdcall, platform/build_switches.h), the
+// convention of the Win32 API's call-backs (an enumeration's procedure,
+// a window procedure). So on Windows an entry cannot be the comparison of
+// the C library's qsort, which calls it caller-pops. The routine_table
 // entries that callback_dispatch calls take cdecl stack words: the register
 // convention of the benchmark's own routines never reaches either.
 #pragma once
