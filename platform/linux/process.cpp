@@ -1,5 +1,7 @@
-// process.cpp - executable path, module base, tick counter and exit.
+// process.cpp - executable path, module base, tick counter, sleeping and
+// the system's end of the process.
 #include "platform/process.h"
+#include "platform/process_end.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,9 +43,6 @@ int64_t monotonic_milliseconds() {
 // The tick counter counts from process start: read the clock once before
 // main runs.
 const int64_t process_start = monotonic_milliseconds();
-
-void (*exit_hooks[8])();
-int exit_hook_count = 0;
 }  // namespace
 
 int32_t tick_count() {
@@ -56,22 +55,6 @@ void sleep_milliseconds(uint64_t milliseconds) {
     }
 }
 
-void at_process_exit(void (*hook)()) {
-    if (exit_hook_count < 8) exit_hooks[exit_hook_count++] = hook;
-}
-
-std::jmp_buf* fuzz_return_point = nullptr;
-
-void exit_process(int32_t code) {
-    if constexpr (build::fuzz) {
-        if (std::jmp_buf* point = fuzz_return_point) {
-            fuzz_return_point = nullptr;
-            std::longjmp(*point, code + 1);
-        }
-    }
-    std::fflush(nullptr);
-    while (exit_hook_count > 0) exit_hooks[--exit_hook_count]();
-    std::_Exit(code);
-}
+[[noreturn]] void end_process(int32_t code) { std::_Exit(code); }
 
 }  // namespace rt::platform

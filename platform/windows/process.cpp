@@ -1,6 +1,7 @@
 // process.cpp - GetModuleFileNameA, the module handle, GetTickCount, Sleep
 // and ExitProcess.
 #include "platform/process.h"
+#include "platform/process_end.h"
 
 #include <cstdio>
 
@@ -28,9 +29,6 @@ namespace {
 // The tick counter counts from process start: read it once before the
 // program's entry runs.
 const DWORD process_start = GetTickCount();
-
-void (*exit_hooks[8])();
-int exit_hook_count = 0;
 }  // namespace
 
 int32_t tick_count() { return int32_t(GetTickCount() - process_start); }
@@ -43,22 +41,9 @@ void sleep_milliseconds(uint64_t milliseconds) {
     Sleep(DWORD(milliseconds));
 }
 
-void at_process_exit(void (*hook)()) {
-    if (exit_hook_count < 8) exit_hooks[exit_hook_count++] = hook;
-}
-
-std::jmp_buf* fuzz_return_point = nullptr;
-
-void exit_process(int32_t code) {
-    if constexpr (build::fuzz) {
-        if (std::jmp_buf* point = fuzz_return_point) {
-            fuzz_return_point = nullptr;
-            std::longjmp(*point, code + 1);
-        }
-    }
-    std::fflush(nullptr);
-    while (exit_hook_count > 0) exit_hooks[--exit_hook_count]();
+[[noreturn]] void end_process(int32_t code) {
     ExitProcess(UINT(code));
+    __builtin_unreachable();
 }
 
 }  // namespace rt::platform
