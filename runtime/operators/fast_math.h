@@ -10,6 +10,13 @@
 //
 // They are forced in line: the measured loop calls them in every statement,
 // and a call would cost more than the work.
+//
+// Magnitudes and signs come from the compilers' own fabs and copysign,
+// an and or an or in SSE registers. std::fabs and std::copysign of a double
+// are the C library's functions, which MinGW-w64's math.h defines for i386
+// as x87 code (a store, fld, fabs, fstp and a load) and as a word patched in
+// memory; GCC takes those definitions, and the first Windows build's
+// fast_fmod took 15 ns instead of 1.7 (bench_operators).
 #pragma once
 
 #include <cmath>
@@ -44,13 +51,13 @@ constexpr double two_to_52 = 4503599627370496.0;
 // more.
 [[gnu::always_inline]] inline double fast_floor(double a) {
     if (a > 0.0 && a < two_to_52) return step_down_where_above((a + two_to_52) - two_to_52, a);
-    if (!(std::fabs(a) < two_to_52)) return library_floor(a);
-    double s = std::copysign(two_to_52, a);
-    return std::copysign(step_down_where_above((a + s) - s, a), a);
+    if (!(__builtin_fabs(a) < two_to_52)) return library_floor(a);
+    double s = __builtin_copysign(two_to_52, a);
+    return __builtin_copysign(step_down_where_above((a + s) - s, a), a);
 }
 
 // r (+0.0 or more) with the sign of a: one and and one or, where
-// std::copysign would also clear r's sign first.
+// copysign would also clear r's sign first.
 [[gnu::always_inline]] inline double with_sign_of(double r, double a) {
     const __m128d sign = _mm_castsi128_pd(_mm_set_epi32(0, 0, int(0x80000000u), 0));
     return _mm_cvtsd_f64(_mm_or_pd(_mm_set_sd(r), _mm_and_pd(_mm_set_sd(a), sign)));
@@ -91,7 +98,7 @@ struct PowerOfTwoDivisor {
     // 2^-k built in an SSE register: two 32-bit stores read back as one
     // double would stall the load.
     __m128i inverse_bits = _mm_slli_epi64(_mm_cvtsi32_si128(int((2046 - exponent) << 20)), 32);
-    d = {b, std::fabs(b), _mm_cvtsd_f64(_mm_castsi128_pd(inverse_bits))};
+    d = {b, __builtin_fabs(b), _mm_cvtsd_f64(_mm_castsi128_pd(inverse_bits))};
     return true;
 }
 
@@ -109,12 +116,12 @@ struct PowerOfTwoDivisor {
         double q = a * d.inverse;
         if (q < two_to_31) return a - truncate_below_2_31(q) * d.magnitude;
     }
-    double x = std::fabs(a);
+    double x = __builtin_fabs(a);
     double q = x * d.inverse;
     if (q < two_to_31) return with_sign_of(x - truncate_below_2_31(q) * d.magnitude, a);
     if (!(x <= 1.7976931348623157e308)) return library_fmod(a, d.value);  // infinity or NaN
     // From 2^52 on the quotient is integral: a is a multiple of b.
-    if (!(q < two_to_52)) return std::copysign(0.0, a);
+    if (!(q < two_to_52)) return __builtin_copysign(0.0, a);
     double t = step_down_where_above((q + two_to_52) - two_to_52, q);
     return with_sign_of(x - t * d.magnitude, a);
 }
@@ -123,7 +130,7 @@ struct PowerOfTwoDivisor {
 [[gnu::always_inline]] inline double fast_fmod(double a, double b) {
     // Whatever the divisor, a smaller dividend is its own remainder (a NaN
     // fails the test and goes on). This keeps -0.0 and subnormals as they are.
-    if (std::fabs(a) < std::fabs(b)) return a;
+    if (__builtin_fabs(a) < __builtin_fabs(b)) return a;
     PowerOfTwoDivisor d;
     if (!recognise_power_of_two(b, d)) return library_fmod(a, b);
     return fmod_by_power_of_two(a, d);
