@@ -33,7 +33,7 @@ else
     terminal_run="'$browser'"
 fi
 work=$(mktemp -d)
-socket=$work/tmux
+socket=$work/tmux-0
 cleanup() {
     tmux -S "$socket" kill-server 2>/dev/null
     rm -rf "$work"
@@ -88,8 +88,13 @@ wait_for() {  # text [seconds]
 }
 # The line of the screen (escapes kept) that shows text.
 line_with() { screen -e | grep -F -- "$1" | head -n 1; }
+sessions=0
 start() {  # directory: runs the browser, then records how it ended and the mode
+    # Each run has a tmux server of its own: a new one on the socket of a
+    # server still shutting down can die before it starts.
     tmux -S "$socket" kill-server 2>/dev/null
+    sessions=$((sessions + 1))
+    socket=$work/tmux-$sessions
     rm -f "$work/mode.before" "$work/mode.after"
     # The shell catches Ctrl+C for itself, so it lives on to show the
     # program's end; the program still gets the default action.
