@@ -33,7 +33,7 @@ else
     terminal_run="'$browser'"
 fi
 work=$(mktemp -d)
-socket=$work/tmux
+socket=$work/tmux-0
 cleanup() {
     tmux -S "$socket" kill-server 2>/dev/null
     rm -rf "$work"
@@ -86,10 +86,25 @@ wait_for() {  # text [seconds]
     done
     return 1
 }
+# Waits until row N of the screen matches a pattern: a Windows console's
+# rows reach the terminal one by one, so one may be there before the next.
+row_shows() {  # row pattern
+    local i
+    for i in $(seq 1 200); do
+        screen | sed -n "$1p" | grep -q -- "$2" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 # The line of the screen (escapes kept) that shows text.
 line_with() { screen -e | grep -F -- "$1" | head -n 1; }
+sessions=0
 start() {  # directory: runs the browser, then records how it ended and the mode
+    # Each run has a tmux server of its own: a new one on the socket of a
+    # server still shutting down can die before it starts.
     tmux -S "$socket" kill-server 2>/dev/null
+    sessions=$((sessions + 1))
+    socket=$work/tmux-$sessions
     rm -f "$work/mode.before" "$work/mode.after"
     # The shell catches Ctrl+C for itself, so it lives on to show the
     # program's end; the program still gets the default action.
@@ -108,24 +123,24 @@ wait_for "zeta.bin" || fail "listing not shown: $(screen)"
 line_with "alpha.txt" | grep -qE '(44|94)m' && fail "a file is drawn in colour: $(line_with alpha.txt)"
 line_with ".." | grep -q '44m' || fail "the highlight is not on a blue background: $(line_with ..)"
 line_with "gamma" | grep -q '94m' || fail "a directory is not bright blue: $(line_with gamma)"
-screen | sed -n 25p | grep -q "6 entries" || fail "entry count: $(screen | sed -n 25p)"
+row_shows 25 "6 entries" || fail "entry count: $(screen | sed -n 25p)"
 pass "listing in colour"
 
 keys Down Down Down Down
-sleep 0.3
+for i in $(seq 1 100); do line_with "beta.txt" | grep -q '44m' && break; sleep 0.05; done
 line_with "beta.txt" | grep -q '44m' || fail "Down did not move the highlight to beta.txt: $(line_with beta.txt)"
 line_with ".." | grep -q '44m' && fail "the old highlight stayed"
 pass "moving the highlight"
 
 keys Enter
 wait_for "line 22" || fail "the file's lines are not shown: $(screen)"
-screen | sed -n 1p | grep -q "beta.txt" || fail "title: $(screen | sed -n 1p)"
-screen | sed -n 25p | grep -q "lines 1-22 of 60 CRC-32 $crc" || fail "status: $(screen | sed -n 25p), crc $crc"
+row_shows 1 "beta.txt" || fail "title: $(screen | sed -n 1p)"
+row_shows 25 "lines 1-22 of 60 CRC-32 $crc" || fail "status: $(screen | sed -n 25p), crc $crc"
 pass "showing a file with its CRC-32"
 
 keys PageDown
 wait_for "line 44" || fail "PageDown: $(screen)"
-screen | sed -n 2p | grep -q "^line 23 *$" || fail "PageDown first line: $(screen | sed -n 2p)"
+row_shows 2 "^line 23 *$" || fail "PageDown first line: $(screen | sed -n 2p)"
 if [ -n "$runner" ]; then
     # Wine's console reads End in its xterm form only, not in tmux's own.
     tmux -S "$socket" send-keys -t t -l $'\e[F'
@@ -139,7 +154,7 @@ keys Escape
 wait_for "zeta.bin" || fail "Escape did not go back to the listing"
 keys Up Up Enter
 wait_for "1 entry" || fail "entering gamma: $(screen)"
-screen | sed -n 1p | grep -q "gamma" || fail "gamma's title: $(screen | sed -n 1p)"
+row_shows 1 "gamma" || fail "gamma's title: $(screen | sed -n 1p)"
 keys BSpace
 wait_for "zeta.bin" || fail "Backspace did not go up"
 pass "directories"
