@@ -15,7 +15,8 @@ TEST(ElapsedSeconds, CountsWholeMillisecondsFromTheStart) {
     EXPECT_LT(first, 60.0);
     rt::platform::sleep_milliseconds(30);
     double second = rt::elapsed_seconds();
-    EXPECT_GE(second - first, 0.029);
+    // In whole ticks: 29 ms read as seconds and subtracted is a hair below 0.029.
+    EXPECT_GE(std::round((second - first) * 1000.0), 29.0);
     for (double reading : {first, second}) {
         double ticks = reading * 1000.0;
         EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << reading;
