@@ -143,7 +143,13 @@ TEST(ConsoleControlTerminal, AFreedConsoleGivesTheTerminalBackUntilTheNextOne) {
     shown = terminal.screen();
     shown.resize(3);
     EXPECT_EQ(shown, (std::vector<std::string>{"second console", "", ""}));
-    std::string again = test::read_file(dir.file("mode.again"));
+    // The program records the mode after it has drawn that line: wait for
+    // the whole record.
+    std::string again;
+    for (int i = 0; i < 200 && (again.empty() || again.back() != '\n'); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        again = test::read_file(dir.file("mode.again"));
+    }
     EXPECT_FALSE(again.empty());
     EXPECT_NE(again, test::read_file(dir.file("mode.before")));
     terminal.type("k");
