@@ -119,9 +119,10 @@ std::string frame_difference(const std::string& message) {
 
 // The console must show the frame of the expected message and nothing else:
 // no target draws before its fatal error. Once the heap has refused a
-// request that the input chose, running out of memory is an ending too.
+// request that the input chose, running out of memory is an ending too,
+// wherever it came: below what a step had drawn, and with the keys still
+// typed ahead echoed after it by the pause for Enter.
 void check_fatal_ending() {
-    if (heap_refusals() > 0 && frame_difference(out_of_memory).empty()) return;
     const auto& model = rt::platform::console::model;
     std::string shown;
     for (int32_t y = 0; y < model.height && y < 25; ++y) {
@@ -130,6 +131,8 @@ void check_fatal_ending() {
             row += char(rt::platform::console::cell(x, y).character);
         shown += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
     }
+    if (heap_refusals() > 0 && shown.find(std::string("Fatal run-time error:\n") + out_of_memory + "\n") != std::string::npos)
+        return;
     if (!fatal_expected) finding("a fatal error that nothing led to expect; the console shows:\n%s", shown.c_str());
     std::string difference = frame_difference(expected_message);
     if (!difference.empty())
