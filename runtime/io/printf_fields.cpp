@@ -119,11 +119,12 @@ char* format_wide_field(const char* directive, va_list args) {
         formatted = library_text(f, args, &value_length);
         value = formatted;
     }
-    // A number's sign and whether it has digits (not an infinity or NaN); a
-    // string is neither, whatever characters it starts with.
+    // A number's sign and whether it has digits (an integer always has,
+    // "C0000000" too; a double unless it is an infinity or NaN); a string is
+    // neither, whatever characters it starts with.
     bool number = f.conversion != 's';
     uint32_t sign = number && value_length > 0 && (value[0] == '-' || value[0] == '+') ? 1 : 0;
-    bool finite = number && value_length > sign && is_digit(value[sign]);
+    bool finite = number && value_length > sign && (is_integer_conversion(f.conversion) || is_digit(value[sign]));
     uint64_t zeros_at = 0, zeros = 0;
     if (f.has_precision && finite) {
         if (is_integer_conversion(f.conversion)) {

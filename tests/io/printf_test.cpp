@@ -155,6 +155,9 @@ TEST(Printf, PrecisionsAndZerosBeyondEveryDigitADoubleHas) {
     EXPECT_EQ(sprint(str("%02000d"), -7), "-" + std::string(1998, '0') + "7");
     EXPECT_EQ(sprint(str("%05000f"), d(HUGE_VAL)), std::string(4997, ' ') + "inf");
     EXPECT_EQ(sprint(str("%-+1030.2f|"), d(2.0)), "+2.00" + std::string(1025, ' ') + "|");
+    // Hexadecimal digits are digits too.
+    EXPECT_EQ(sprint(str("%9.1999x"), rt::MIN_INTEGER), std::string(1991, '0') + "C0000000");
+    EXPECT_EQ(sprint(str("%02000x"), 0xABC), std::string(1997, '0') + "ABC");
     // A string's precision only cuts it, whatever characters it holds.
     EXPECT_EQ(sprint(str("%.7777s|"), seq({str("75s")})), "75s|");
     EXPECT_EQ(sprint(str("%1200.2000s"), seq({str("-9")})), std::string(1198, ' ') + "-9");
