@@ -55,8 +55,42 @@ uint32_t blocks_after_setup = 0;
 
 rt::RoutineEntry empty_routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 rt::RoutineEntry* routine_table = empty_routine_table;
-constexpr char error_file_nowhere[] = "/dev/null";
 void (*tidy_at_end)() = nullptr;
+
+// The error file of every run: one of the process's own under TMPDIR (or
+// /tmp), emptied at each start, which tells how a run ended even when what
+// the console showed has scrolled away.
+void remove_report_file();
+const std::string& report_file() {
+    // Never destroyed: remove_report_file still needs it at exit.
+    static const std::string* name = [] {
+        const char* folder = std::getenv("TMPDIR");
+        std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/thrumble-fuzz-report-XXXXXX";
+        int fd = mkstemp(pattern.data());
+        if (fd < 0) return new std::string("/dev/null");
+        close(fd);
+        std::atexit(remove_report_file);
+        return new std::string(pattern);
+    }();
+    return *name;
+}
+
+void remove_report_file() {
+    if (report_file() != "/dev/null") std::remove(report_file().c_str());
+}
+
+// What the error file of the run holds ("" when a step renamed it).
+std::string report() {
+    if (std::strcmp(rt::error_file_name, report_file().c_str()) != 0) return "";
+    std::string text;
+    if (std::FILE* f = std::fopen(report_file().c_str(), "rb")) {
+        char buffer[512];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
 
 // What a run leaves: its blocks, its open files, its console. Ending each
 // run with this keeps its mallocs and frees balanced, which is what tells
@@ -89,7 +123,8 @@ void set_up_afresh() {
     rt::runtime_startup(routine_table, 1000);
     // A heap block, as start-up makes it, so that the service that renames
     // the error file can give it back.
-    storage_heap_rename(error_file_nowhere);
+    storage_heap_rename(report_file().c_str());
+    if (std::FILE* f = std::fopen(report_file().c_str(), "w")) std::fclose(f);
     blocks_after_setup = heap_live_blocks();
 }
 
@@ -121,8 +156,11 @@ std::string frame_difference(const std::string& message) {
 // no target draws before its fatal error. Once the heap has refused a
 // request that the input chose, running out of memory is an ending too,
 // wherever it came: below what a step had drawn, and with the keys still
-// typed ahead echoed after it by the pause for Enter.
+// typed ahead echoed after it by the pause for Enter, which may scroll it
+// away; the error file says so then.
 void check_fatal_ending() {
+    if (heap_refusals() > 0 && report().rfind(std::string("Fatal run-time error:\n") + out_of_memory + "\n", 0) == 0)
+        return;
     const auto& model = rt::platform::console::model;
     std::string shown;
     for (int32_t y = 0; y < model.height && y < 25; ++y) {
@@ -149,6 +187,7 @@ bool in_run = false;
         if (tidy_at_end != nullptr) tidy_at_end();
     }
     remove_scratch_folder();  // exit_process skips the atexit handlers
+    remove_report_file();
 }
 
 }  // namespace
