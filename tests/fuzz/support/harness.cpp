@@ -159,8 +159,8 @@ std::string frame_difference(const std::string& message) {
 // typed ahead echoed after it by the pause for Enter, which may scroll it
 // away; the error file says so then.
 void check_fatal_ending() {
-    if (heap_refusals() > 0 && report().rfind(std::string("Fatal run-time error:\n") + out_of_memory + "\n", 0) == 0)
-        return;
+    const std::string out_of_memory_report = std::string("Fatal run-time error:\n") + out_of_memory + "\n";
+    if (heap_refusals() > 0 && report().rfind(out_of_memory_report, 0) == 0) return;
     const auto& model = rt::platform::console::model;
     std::string shown;
     for (int32_t y = 0; y < model.height && y < 25; ++y) {
@@ -169,8 +169,7 @@ void check_fatal_ending() {
             row += char(rt::platform::console::cell(x, y).character);
         shown += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
     }
-    if (heap_refusals() > 0 && shown.find(std::string("Fatal run-time error:\n") + out_of_memory + "\n") != std::string::npos)
-        return;
+    if (heap_refusals() > 0 && shown.find(out_of_memory_report) != std::string::npos) return;
     if (!fatal_expected) finding("a fatal error that nothing led to expect; the console shows:\n%s", shown.c_str());
     std::string difference = frame_difference(expected_message);
     if (!difference.empty())
