@@ -107,6 +107,33 @@ TEST(SeekWhere, PositionsPast2And4GiB) {
     EXPECT_EQ(where(fn), 1073741823);
 }
 
+// A byte written past 4 GiB lands there and is read back from there, in
+// every mode that writes and seeks; the file is sparse.
+TEST(SeekWhere, WritesAndReadsPast4GiB) {
+    for (const char* mode : {"wb", "ub", "w", "u"}) {
+        test::fresh_files();
+        test::TempDir dir;
+        std::string path = make_file(dir, "sparse", 0);
+        Object fn = open_file(path, mode);
+        Object far = rt::new_double(5000000000.0);
+        EXPECT_EQ(seek(fn, far), 0) << mode;
+        rt::write_to_file(fn, 'x');
+        Object after = where(fn);
+        ASSERT_TRUE(rt::is_double(after)) << mode << ": " << after;
+        EXPECT_EQ(rt::double_value(after), 5000000001.0) << mode;
+        EXPECT_EQ(seek(fn, -1), 0) << mode;
+        after = where(fn);
+        ASSERT_TRUE(rt::is_double(after)) << mode << ": " << after;
+        EXPECT_EQ(rt::double_value(after), 5000000001.0) << mode;
+        rt::close_file(fn);
+        EXPECT_EQ(std::filesystem::file_size(path), 5000000001u) << mode;
+        fn = open_file(path, "rb");
+        EXPECT_EQ(seek(fn, far), 0) << mode;
+        EXPECT_EQ(std::fgetc(rt::file_table[fn].stream), 'x') << mode;
+        rt::close_file(fn);
+    }
+}
+
 // Enters the reading end of a new pipe in the file table as file number n.
 Object open_pipe_as(int32_t n) {
     int ends[2];
