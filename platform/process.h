@@ -1,5 +1,5 @@
 // process.h - the Win32 module and process calls (on Linux their stand-ins):
-// the executable's path, the module base, the millisecond tick counter,
+// the executable's path, the module base, the millisecond clock,
 // sleeping and the end of the process. The program's arguments come with
 // the system's entry (system_entry.h).
 #pragma once
@@ -19,9 +19,10 @@ uint32_t module_file_name(char* buffer, uint32_t limit);
 // Linux: the address at which the executable's image starts).
 void* module_base();
 
-// Milliseconds of real time since the process started (Windows: from
-// GetTickCount; Linux: CLOCK_MONOTONIC), as a 32-bit count that wraps like
-// the system's tick counter.
+// Milliseconds of real time since the process started, to the millisecond
+// (Windows: QueryPerformanceCounter scaled to milliseconds; Linux:
+// CLOCK_MONOTONIC), as a signed 32-bit count that wraps like the system's
+// tick counter.
 int32_t tick_count();
 
 // Suspends the process for at least milliseconds of real time, the whole
