@@ -28,10 +28,6 @@ if(CMAKE_CROSSCOMPILING AND THRUMBLE_TESTS)
   # It starts before anything can set Wine's path for the DLLs of the C++
   # run time, so it carries its own.
   target_link_options(headless_console PRIVATE -static)
-  # bench/compare runs it beside the Windows builds, which time themselves
-  # by Wine's tick count.
-  add_executable(tick_keeper ${PROJECT_SOURCE_DIR}/tests/wine/tick_keeper.cpp)
-  target_link_options(tick_keeper PRIVATE -static)
   set(THRUMBLE_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine/prefix)
   set(THRUMBLE_HEADLESS_CONSOLE ${PROJECT_BINARY_DIR}/headless_console.exe)
   # The C++ run time's DLLs are found on Wine's path, by the name that
