@@ -1,9 +1,6 @@
 // file_table.cpp - the file table, file-number checks and the lookup caches.
 #include "runtime/io/file_table.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "platform/console_host.h"
 #include "runtime/values/fatal_error.h"
 
@@ -18,8 +15,9 @@ namespace {
 // a log of both reads in the order the program wrote them. Once the
 // program has closed file 1 there is nothing to flush.
 void flush_standard_output() {
-    if ((file_table[1].mode_bits & file_writing) && file_table[1].stream == stdout && std::fflush(stdout) != 0)
-        standard_output_error = errno;
+    if (!(file_table[1].mode_bits & file_writing) || file_table[1].stream != stdout) return;
+    platform::clear_write_error();
+    if (std::fflush(stdout) != 0) standard_output_error = platform::last_write_error();
 }
 
 }  // namespace
@@ -39,13 +37,15 @@ void forget_cached_streams() {
     last_get_stream = nullptr;
 }
 
-void output_lost(int32_t n, int error) {
-    if (error == 0 && n == 1) error = standard_output_error;
-    if (error != 0) fatal_error_format("can't write to file number %d (%s)", int(n), std::strerror(error));
+void output_lost(int32_t n, platform::WriteError error) {
+    if (!platform::write_error_known(error) && n == 1) error = standard_output_error;
+    char reason[256];
+    platform::describe_write_error(error, reason, sizeof reason);
+    if (reason[0] != '\0') fatal_error_format("can't write to file number %d (%s)", int(n), reason);
     fatal_error_format("can't write to file number %d", int(n));
 }
 
-void write_failed(FILE* stream, int error) {
+void write_failed(FILE* stream, platform::WriteError error) {
     for (int32_t n = 0; n < file_table_size; ++n)
         if (file_table[n].mode_bits != 0 && file_table[n].stream == stream) output_lost(n, error);
     // Only the standard streams are written to outside the table (after the
@@ -54,8 +54,8 @@ void write_failed(FILE* stream, int error) {
 }
 
 void flush_or_fatal(FILE* stream) {
-    errno = 0;
-    if (std::fflush(stream) != 0 || std::ferror(stream)) write_failed(stream, errno);
+    platform::clear_write_error();
+    if (std::fflush(stream) != 0 || std::ferror(stream)) write_failed(stream, platform::last_write_error());
 }
 
 void flush_open_files() {

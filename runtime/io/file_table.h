@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/write_errors.h"
 #include "runtime/io/io_state.h"
 #include "runtime/values/object.h"
 
@@ -47,11 +48,13 @@ void forget_cached_streams();
 // ends any filter: by SIGPIPE at the write. Only where that signal is
 // ignored does the write fail with "Broken pipe", reported like the rest.
 //
-// output_lost names file number n; error is the errno of the failing call,
-// or 0 when the failure was seen only afterwards (the message then has no
-// reason). write_failed is the same for a stream, found in the table.
-[[noreturn]] void output_lost(int32_t n, int error);
-[[noreturn]] void write_failed(FILE* stream, int error);
+// output_lost names file number n; error is what the failing call left
+// (platform::last_write_error), or nothing known when the failure was seen
+// only afterwards (the message then has no reason). write_failed is the
+// same for a stream, found in the table. A caller clears the error
+// (platform::clear_write_error) before the calls whose failure it reports.
+[[noreturn]] void output_lost(int32_t n, platform::WriteError error);
+[[noreturn]] void write_failed(FILE* stream, platform::WriteError error);
 
 // Flushes stream; a write that fails now, or failed earlier (the stream's
 // error indicator), ends the program as above.

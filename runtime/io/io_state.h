@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/write_errors.h"
 #include "runtime/values/object.h"
 
 namespace rt {
@@ -45,11 +46,11 @@ struct IoState {
     Object last_get_file = NoValue;
     FILE* last_get_stream = nullptr;
     // Why the last flush of standard output before console text failed
-    // (an errno value, 0 for none). That flush runs inside the console's
+    // (nothing known for none). That flush runs inside the console's
     // own output, where no fatal error can be raised; the stream's error
     // indicator stays set and the next check of file number 1 reports the
     // failure with this reason.
-    int standard_output_error = 0;
+    platform::WriteError standard_output_error = {};
     // The text accumulator (put_text.h): characters collected, kept
     // zero-terminated, in a block from storage_alloc that always has
     // accumulated_spare free places before it must grow. Null while
@@ -66,7 +67,7 @@ inline constexpr Object& last_put_file = io_state.last_put_file;
 inline constexpr FILE*& last_put_stream = io_state.last_put_stream;
 inline constexpr Object& last_get_file = io_state.last_get_file;
 inline constexpr FILE*& last_get_stream = io_state.last_get_stream;
-inline constexpr int& standard_output_error = io_state.standard_output_error;
+inline constexpr platform::WriteError& standard_output_error = io_state.standard_output_error;
 inline constexpr char*& text_accumulator = io_state.text_accumulator;
 inline constexpr int32_t& accumulated_length = io_state.accumulated_length;
 inline constexpr int32_t& accumulated_spare = io_state.accumulated_spare;

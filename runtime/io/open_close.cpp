@@ -1,7 +1,6 @@
 // open_close.cpp - open and close_file.
 #include "runtime/io/open_close.h"
 
-#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -80,13 +79,16 @@ void close_file(Object fn) {
     // without a terminal; it keeps a descriptor of its own.
     if (entry.stream == stderr) platform::keep_console_error_output();
     // The last of the data goes out at the close; a write that fails there,
-    // or failed earlier unnoticed, has lost it.
+    // or failed earlier unnoticed, has lost it. It is flushed apart from the
+    // close, since Windows' C run time closes a stream whose last write
+    // failed and reports success.
     bool writing = (entry.mode_bits & file_writing) != 0;
-    bool failed = writing && std::ferror(entry.stream);
-    errno = 0;
+    platform::clear_write_error();
+    bool failed = writing && (std::fflush(entry.stream) != 0 || std::ferror(entry.stream));
     if (std::fclose(entry.stream) != 0 && writing) failed = true;
+    platform::WriteError error = platform::last_write_error();
     entry = {nullptr, 0};
-    if (failed) output_lost(n, errno);
+    if (failed) output_lost(n, error);
 }
 
 }  // namespace rt

@@ -1,7 +1,6 @@
 // put_text.cpp - routing output text, and the text accumulator.
 #include "runtime/io/put_text.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "runtime/console/console.h"
@@ -35,6 +34,12 @@ void accumulate(const char* text) {
     accumulated_length += int32_t(length);
 }
 
+// Text for a stream of the C library; a write that fails has lost it.
+void put_on_stream(FILE* stream, const char* text) {
+    platform::clear_write_error();
+    if (std::fputs(text, stream) == EOF) write_failed(stream, platform::last_write_error());
+}
+
 }  // namespace
 
 void put_text(FILE* destination, const char* text) {
@@ -46,11 +51,11 @@ void put_text(FILE* destination, const char* text) {
         ensure_console();
         if (stdout_is_console || destination == stderr) {
             console_write(text);
-        } else if (std::fputs(text, destination) == EOF) {
-            write_failed(destination, errno);
+        } else {
+            put_on_stream(destination, text);
         }
-    } else if (std::fputs(text, destination) == EOF) {
-        write_failed(destination, errno);
+    } else {
+        put_on_stream(destination, text);
     }
 }
 

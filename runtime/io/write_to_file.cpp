@@ -2,7 +2,6 @@
 // in pieces of at most 1039 characters, one call each.
 #include "runtime/io/write_to_file.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "runtime/io/file_table.h"
@@ -15,13 +14,14 @@ namespace rt {
 void write_to_file(Object fn, Object x) {
     FILE* stream = output_stream(fn);
     bool standard = stream == stdout || stream == stderr;
+    if (!standard) platform::clear_write_error();
     if (!is_sequence(x)) {
         char c = text_byte(x);
         if (standard) {
             char text[2] = {c, '\0'};
             put_text(stream, text);
         } else {
-            if (std::putc(c, stream) == EOF) write_failed(stream, errno);
+            if (std::putc(c, stream) == EOF) write_failed(stream, platform::last_write_error());
         }
         return;
     }
@@ -34,7 +34,8 @@ void write_to_file(Object fn, Object x) {
         if (standard) {
             put_text(stream, text_scratch);
         } else {
-            if (std::fwrite(text_scratch, 1, size_t(n), stream) != size_t(n)) write_failed(stream, errno);
+            if (std::fwrite(text_scratch, 1, size_t(n), stream) != size_t(n))
+                write_failed(stream, platform::last_write_error());
         }
         elements += n;
         left -= n;

@@ -1,7 +1,6 @@
 // file_services.cpp - seek, where, flush and byte-range locks.
 #include "runtime/machine/file_services.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/build_switches.h"
@@ -21,6 +20,7 @@ Object seek(Object argument) {
     if (file_table[n].mode_bits == 0) fatal_error("file must be open for seek()");
     int32_t position = named_integer_argument("seek", e[1]);
     FILE* stream = file_table[n].stream;
+    platform::clear_write_error();
     int moved;
     if (is_double(e[1]) && double_value(e[1]) >= 2147483648.0) {
         // Past 2 GiB a position comes as a double, which is taken whole
@@ -35,8 +35,11 @@ Object seek(Object argument) {
         moved = fseeko(stream, off_t(position), SEEK_SET);
     }
     // A move writes the pending output first; when that fails the data is
-    // lost, which is no mere "could not move".
-    if (moved != 0 && (file_table[n].mode_bits & file_writing) && std::ferror(stream)) output_lost(n, errno);
+    // lost, which is no mere "could not move". Windows' C run time moves all
+    // the same and reports success, leaving only the stream's error
+    // indicator.
+    if ((file_table[n].mode_bits & file_writing) && std::ferror(stream))
+        output_lost(n, platform::last_write_error());
     return moved == 0 ? 0 : -1;
 }
 

@@ -5,17 +5,23 @@
 // a redirected standard input, and nothing written lost at the end.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "console/tmux_terminal.h"
 #include "platform/build_switches.h"
+#include "platform/write_errors.h"
 #include "support/process.h"
 
 namespace {
@@ -77,23 +83,58 @@ TEST(Routing, NothingWrittenIsLostAtAnExitOrAFatalError) {
     EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\nnot enough values to print in printf()\n"));
 }
 
+// The reason of a failed write in the system's words: on Windows the
+// system's message for its own error code, which the C run time's errno
+// often misnames, one line without its full stop; the C library's text where
+// there is no code; cut to the room given.
+std::string reason(rt::platform::WriteError error, size_t room = 256) {
+    char text[256];
+    rt::platform::describe_write_error(error, text, room);
+    return text;
+}
+
+TEST(WriteErrors, TheSystemNamesTheReason) {
+    EXPECT_EQ(reason({ENOSPC, 0}), std::strerror(ENOSPC));
+    EXPECT_EQ(reason({0, 0}), "");
+    EXPECT_EQ(reason({ENOSPC, 0}, 5), std::string(std::strerror(ENOSPC)).substr(0, 4));
+    EXPECT_EQ(reason({ENOSPC, 0}, 1), "");
+#ifdef _WIN32
+    for (DWORD code : {DWORD(ERROR_DISK_FULL), DWORD(ERROR_NO_DATA), DWORD(ERROR_ACCESS_DENIED)}) {
+        // errno as the C run time set it for a closed pipe.
+        std::string text = reason({EINVAL, code});
+        ASSERT_FALSE(text.empty()) << code;
+        EXPECT_NE(text, std::strerror(EINVAL)) << code;
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << code << ": " << text;
+        EXPECT_NE(text.back(), '.') << code << ": " << text;
+        EXPECT_EQ(reason({EINVAL, code}, 6), text.substr(0, 5)) << code;
+    }
+    // A code the system has no message for leaves errno's text.
+    EXPECT_EQ(reason({ENOSPC, 0x2000FFFFu}), std::strerror(ENOSPC));
+#endif
+}
+
 // A write that the C library reports as failed ends the program with the
 // file number and the reason, wherever the failure shows: at the write, at
 // the flush service, at a seek (which writes pending output first), at the
-// close, or at exit_program's final flush. Nothing after it runs.
-// Linux's /dev/full refuses every write; Windows has no such device.
-constexpr const char* no_full_device = "no device refuses every write on Windows";
-
+// close, or at exit_program's final flush. Nothing after it runs. Linux's
+// /dev/full refuses every write as a full drive does; Wine shows it as
+// Z:\dev\full, and the reason is the system's ERROR_DISK_FULL.
 TEST(Routing, AFailedWriteOfAFileIsAFatalError) {
-    if (rt::build::windows) GTEST_SKIP() << no_full_device;
-    const std::string message = "can't write to file number 3 (No space left on device)";
+#ifdef _WIN32
+    const std::string full = reason({0, ERROR_DISK_FULL});
+#else
+    const std::string full = "No space left on device";
+#endif
+    const std::string message = "can't write to file number 3 (" + full + ")";
     for (const char* where : {"write", "atoms", "flush", "seek", "close", "exit"}) {
         test::TempDir dir;
         test::ProcessResult run = probe({"lost", where}, dir.path());
         EXPECT_EQ(run.exit_code, 1) << where << ": " << run.err;
-        EXPECT_NE(run.err.find("Fatal run-time error:\n" + message + "\n"), std::string::npos) << where << ": " << run.err;
-        EXPECT_EQ(run.err.find("carried on") != std::string::npos, std::string(where) == "exit") << where;
-        EXPECT_EQ(test::read_file(dir.file("ex.err")), "Fatal run-time error:\n" + message + "\n") << where;
+        EXPECT_NE(run.console.find("Fatal run-time error:\n" + message + "\n"), std::string::npos)
+            << where << ": " << run.console;
+        EXPECT_EQ(run.console.find("carried on") != std::string::npos, std::string(where) == "exit") << where;
+        EXPECT_EQ(test::read_file(dir.file("ex.err")), test::text_mode("Fatal run-time error:\n" + message + "\n"))
+            << where;
     }
 }
 
@@ -101,7 +142,7 @@ TEST(Routing, AFailedWriteOfAFileIsAFatalError) {
 // is lost whether it fills the buffer (10000 characters) or waits in it
 // until the console's text flushes it ("write") or the program ends.
 TEST(Routing, AFailedWriteOfStandardOutputIsAFatalError) {
-    if (rt::build::windows) GTEST_SKIP() << no_full_device;
+    if (rt::build::windows) GTEST_SKIP() << "the redirection is made by a POSIX shell";
     for (const char* what : {"files", "write"}) {
         test::TempDir dir;
         std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full",
@@ -145,11 +186,53 @@ int into_closed_pipe(const test::TempDir& dir, bool ignore_sigpipe) {
 
 // A reader that went away ends the program as it ends any filter: SIGPIPE,
 // no report. Where the signal is ignored, the failed write is reported.
+#else
+// Runs "io_probe write" in dir with standard output a pipe whose reader has
+// gone. Returns the exit code.
+DWORD into_closed_pipe(const test::TempDir& dir) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read_end, write_end;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return 126;
+    CloseHandle(read_end);
+    HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                            nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = write_end;
+    startup.hStdError = write_end;
+    std::string command = "\"" + test::test_program("io_probe") + "\" write";
+    PROCESS_INFORMATION process;
+    DWORD code = 127;
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.path().c_str(), &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(write_end);
+    CloseHandle(in);
+    return code;
+}
 #endif
 
+// Windows has no signal for it: the write fails, and the report names the
+// system's reason (a closed pipe, which the C run time calls "Invalid
+// argument").
 TEST(Routing, StandardOutputToAClosedPipe) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the signal of a closed pipe is Linux's";
+    test::TempDir dir;
+    EXPECT_EQ(into_closed_pipe(dir), 1u);
+    std::string report = test::read_file(dir.file("ex.err"));
+    std::string start = test::text_mode("Fatal run-time error:\ncan't write to file number 1 (");
+    ASSERT_EQ(report.substr(0, start.size()), start) << report;
+    std::string reason_given = report.substr(start.size(), report.find(')', start.size()) - start.size());
+    bool a_pipe_reason = false;
+    for (DWORD code : {DWORD(ERROR_NO_DATA), DWORD(ERROR_BROKEN_PIPE), DWORD(ERROR_PIPE_NOT_CONNECTED)})
+        a_pipe_reason = a_pipe_reason || reason_given == reason({0, code});
+    EXPECT_TRUE(a_pipe_reason) << report;
 #else
     test::TempDir dir;
     EXPECT_EQ(into_closed_pipe(dir, false), 128 + SIGPIPE) << test::read_file(dir.file("err"));

@@ -9,13 +9,15 @@
 //   con              text to the device "con"
 //   terminal PATH    a line on file number 1, then one line of file number 0
 //                    written to the file PATH
-//   lost WHERE       writes to /dev/full, opened as file number 3, until
+//   lost WHERE       writes to /dev/full (under Wine Z:\dev\full, the same
+//                    device), opened as file number 3, until
 //                    WHERE finds the failure: "write" (100000 characters),
 //                    "atoms" (5000 one-character writes), "flush" (service
 //                    60), "seek", "close", "exit" (10 characters each)
 #include <cstring>
 #include <string>
 
+#include "platform/build_switches.h"
 #include "runtime/runtime.h"
 #include "tests/programs/program_values.h"
 
@@ -80,7 +82,7 @@ void terminal(const char* path) {
 }
 
 void lost(const std::string& where) {
-    rt::Object fn = rt::open(text("/dev/full"), text("w"));
+    rt::Object fn = rt::open(text(rt::build::windows ? "Z:\\dev\\full" : "/dev/full"), text("w"));
     if (where == "write") rt::write_to_file(fn, text(std::string(100000, 'w')));
     if (where == "atoms")
         for (int i = 0; i < 5000; ++i) rt::write_to_file(fn, 'a');
