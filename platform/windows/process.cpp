@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/process_end.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/build_switches.h"
@@ -36,25 +37,25 @@ int64_t performance_counter() {
     return now.QuadPart;
 }
 
-int64_t counts_per_second() {
+// Milliseconds per count of the counter. The counts are scaled in doubles,
+// which hold them exactly for decades and need no 64-bit division: on i386
+// that is a routine of the compiler's support library, which the second
+// build would take from its DLL.
+double milliseconds_per_count() {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
+    return 1000.0 / double(frequency.QuadPart);
 }
 
 // The clock counts from process start: read the counter once before the
 // program's entry runs.
-const int64_t counter_frequency = counts_per_second();
+const double counter_scale = milliseconds_per_count();
 const int64_t process_start = performance_counter();
 }  // namespace
 
 int32_t tick_count() {
-    // Whole seconds and the rest apart, so that the count times 1000 cannot
-    // overflow however long the process runs.
-    int64_t counts = performance_counter() - process_start;
-    int64_t milliseconds =
-        counts / counter_frequency * 1000 + counts % counter_frequency * 1000 / counter_frequency;
-    return int32_t(uint32_t(uint64_t(milliseconds)));
+    double milliseconds = std::floor(double(performance_counter() - process_start) * counter_scale);
+    return int32_t(uint32_t(uint64_t(int64_t(milliseconds))));
 }
 
 void sleep_milliseconds(uint64_t milliseconds) {
