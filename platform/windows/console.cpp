@@ -5,6 +5,7 @@
 // does this one; nothing here assumes that any call succeeds.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/console_host.h"
 #include "platform/windows/win32.h"
@@ -154,9 +155,96 @@ bool scroll_within_buffer(HANDLE screen, SMALL_RECT scroll, const SMALL_RECT* cl
     return true;
 }
 
+// The console's screen buffer, whatever the standard handles are; the
+// caller closes it.
+HANDLE open_screen_buffer() {
+    return CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+// The colours of the cells of a new console: those of the blanks that the
+// program did not draw on.
+WORD blank_attribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+
+// A new console window is blank. A program that finds a console already
+// (Wine gives a program started on a terminal that terminal) blanks it, so
+// that its text does not follow whatever the terminal showed before.
+void blank_screen_buffer() {
+    HANDLE screen = open_screen_buffer();
+    if (screen == INVALID_HANDLE_VALUE) return;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(screen, &info)) {
+        DWORD cells = DWORD(info.dwSize.X) * DWORD(info.dwSize.Y), n;
+        blank_attribute = info.wAttributes;
+        FillConsoleOutputCharacterA(screen, ' ', cells, {0, 0}, &n);
+        FillConsoleOutputAttribute(screen, info.wAttributes, cells, {0, 0}, &n);
+        SetConsoleCursorPosition(screen, {0, 0});
+    }
+    CloseHandle(screen);
+}
+
+// The last line of the buffer that holds a character other than a blank,
+// or a cell in other colours than a new console's; -1 when there is none.
+SHORT last_used_line(HANDLE screen, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    constexpr SHORT widest = 512;
+    CHAR_INFO line[widest];
+    SHORT width = std::min(info.dwSize.X, widest);
+    for (SHORT y = SHORT(info.dwSize.Y - 1); y >= 0; --y) {
+        SMALL_RECT region = {0, y, SHORT(width - 1), y};
+        if (!ReadConsoleOutputA(screen, line, {width, 1}, {0, 0}, &region)) return SHORT(info.dwSize.Y - 1);
+        for (SHORT x = 0; x < width; ++x)
+            if ((line[x].Char.AsciiChar != ' ' && line[x].Char.AsciiChar != 0) ||
+                line[x].Attributes != blank_attribute)
+                return y;
+    }
+    return -1;
+}
+
+// Ctrl+C and Ctrl+Break end the program as Windows ends a console program
+// that they interrupt, with STATUS_CONTROL_C_EXIT, and leave the console as
+// a normal end does, with what the Linux console restores at a signal: the
+// output mode of the end of the program, a visible cursor, and the cursor at
+// the start of the line below the last one used, so that a shell's prompt
+// on the same terminal overwrites nothing. The system runs this on a thread
+// of its own while the program's thread waits or runs.
+//
+// What the C library's streams hold goes out first, while the program's
+// thread still runs and can finish a write it is in the middle of. The
+// process then ends at once: ExitProcess would stop that thread wherever
+// it is and then run the C library's own end, which waits for the locks
+// such a thread may hold.
+BOOL WINAPI on_console_control(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    std::fflush(nullptr);
+    HANDLE screen = open_screen_buffer();
+    if (screen != INVALID_HANDLE_VALUE) {
+        SetConsoleMode(screen, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+        CONSOLE_CURSOR_INFO cursor;
+        if (GetConsoleCursorInfo(screen, &cursor)) {
+            cursor.bVisible = TRUE;
+            SetConsoleCursorInfo(screen, &cursor);
+        }
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(screen, &info)) {
+            SHORT line = std::min(SHORT(last_used_line(screen, info) + 1), SHORT(info.dwSize.Y - 1));
+            SetConsoleCursorPosition(screen, {0, line});
+        }
+        CloseHandle(screen);
+    }
+    TerminateProcess(GetCurrentProcess(), UINT(STATUS_CONTROL_C_EXIT));
+    return TRUE;
+}
+
+bool control_handler_added = false;
+
 }  // namespace
 
-bool alloc_console() { return AllocConsole() != FALSE; }
+bool alloc_console() {
+    bool made = AllocConsole() != FALSE;
+    blank_screen_buffer();
+    if (!control_handler_added) control_handler_added = SetConsoleCtrlHandler(on_console_control, TRUE) != FALSE;
+    return made;
+}
 
 bool free_console() { return FreeConsole() != FALSE; }
 

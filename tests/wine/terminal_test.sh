@@ -6,9 +6,12 @@
 #
 #   tests/wine/terminal_test.sh CASE BUILD_DIR
 #
-# CASE is benchmark (the banner, the report and the prompt, a typed answer
-# echoed, exit code 0 after Enter), draw (text, tabs, colours, the line
-# editor's echo and backspace, keys read without echo, a hidden cursor),
+# CASE is benchmark (the banner, the report and the prompt on a console
+# cleared of the terminal's earlier text, a typed answer echoed, exit code 0
+# after Enter), interrupt (Ctrl+C at the prompt ends the benchmark with
+# STATUS_CONTROL_C_EXIT, the cursor shown again below the report, and no
+# ex.err), draw (text, tabs, colours, the line editor's echo and
+# backspace, keys read without echo, a hidden cursor),
 # scroll (the buffer scrolls at its last line), control (the console
 # control services: colours, a scrolled region, a moved cursor, the figures
 # read back, a wait for a key) or fatal (the framed report, ex.err, and the
@@ -74,8 +77,10 @@ colours_before() {
 
 case $case in
 benchmark)
-    start 80 "$run $build/thrumble.exe"
+    # A new console window is blank: the terminal's earlier text goes.
+    start 80 "printf 'earlier text\\n'; $run $build/thrumble.exe"
     wait_for "Any key to exit" || exit 1
+    screen | grep -q "earlier text" && fail "the terminal's earlier text is still shown"
     expect_line 0 "DRELK with 32 rounds"
     expect_line 1 ""
     expect_line 2 "ITERATIONS= 10000"
@@ -88,6 +93,21 @@ benchmark)
     wait_for "rc=" || exit 1
     expect_line 6 "the answer"
     screen | grep -qx "rc=0" || fail "the benchmark did not end with 0: $(screen | grep rc=)"
+    ;;
+interrupt)
+    start 80 "$run $build/thrumble.exe"
+    wait_for "Any key to exit" || exit 1
+    # Once the answer's echo shows, the program is reading the line.
+    type_text "half an answer"
+    wait_for "half an answer" || exit 1
+    press C-c
+    wait_for "rc=" || exit 1
+    # STATUS_CONTROL_C_EXIT (0xC000013A), of which a shell sees the low byte.
+    expect_line 5 "Any key to exit"
+    expect_line 6 "half an answer"
+    expect_line 7 "rc=$((0xC000013A & 0xFF))"
+    [ "$(tmux -S "$socket" display-message -p -t 0 '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden"
+    [ -e "$work/ex.err" ] && fail "an interrupted program wrote ex.err"
     ;;
 draw)
     start 100 "$run $programs/test_program_console_demo.exe draw"
