@@ -224,6 +224,14 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size);
 // while its file table has it open.
 void set_console_output_flush(void (*flush)());
 
+// Whether the console shows nothing while standard error is a file or a
+// pipe, so that a report which has nowhere else to go must be written
+// there to be seen at all. Windows: no console screen buffer answers (Wine
+// without a terminal or a display), and standard error is a disk file or a
+// pipe. Linux: never, since a console that no terminal shows is headless and
+// copies its text to standard error already.
+bool console_unseen_beside_error_stream();
+
 // The calls from here on serve the Linux console's terminal and headless
 // text; on Windows, where the console is the system's, they do nothing.
 

@@ -167,6 +167,8 @@ void set_console_output_flush(void (*flush)()) { console::flush_before_output = 
 
 void set_headless_line_wrap(bool wraps) { console::printer.text_wraps = wraps; }
 
+bool console_unseen_beside_error_stream() { return false; }
+
 void keep_console_error_output() {
     using console::error_output;
     if (error_output != STDERR_FILENO) return;

@@ -411,6 +411,16 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
 
 void set_console_output_flush(void (*flush)()) { flush_before_waiting = flush; }
 
+bool console_unseen_beside_error_stream() {
+    HANDLE screen = open_screen_buffer();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    bool shown = screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info);
+    if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+    if (shown) return false;
+    DWORD type = GetFileType(GetStdHandle(STD_ERROR_HANDLE));
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+}
+
 // The system's console has no terminal to restore and no headless text.
 void set_headless_line_wrap(bool) {}
 void keep_console_error_output() {}

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/console_host.h"
 #include "runtime/console/console.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/startup.h"
@@ -24,6 +25,7 @@ void fatal_error(const char* message) {
     console_write(message);
     console_write("\n\n");
     std::FILE* report = std::fopen(error_file_name != nullptr ? error_file_name : default_error_file_name, "w");
+    bool written = false;
     if (report != nullptr) {
         std::fputs("Fatal run-time error:\n", report);
         std::fprintf(report, "%s\n", message);
@@ -31,7 +33,16 @@ void fatal_error(const char* message) {
             std::fprintf(stderr, "%s\n", last_traced_line);
             std::fprintf(report, "%s\n", last_traced_line);
         }
-        std::fclose(report);
+        written = !std::ferror(report);
+        written = std::fclose(report) == 0 && written;
+    }
+    // Neither the error file (a full drive, a folder that cannot be written)
+    // nor the console (none that anything shows) has the report: standard
+    // error, when it is a file or a pipe, is the one place left to see it.
+    if (!written && platform::console_unseen_beside_error_stream()) {
+        std::fputs("Fatal run-time error:\n", stderr);
+        std::fprintf(stderr, "%s\n", message);
+        std::fflush(stderr);
     }
     exit_program(1);
 }

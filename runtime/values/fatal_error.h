@@ -38,8 +38,10 @@ constexpr int text_scratch_size = message_buffer_size;
 // (the console is made now if it does not exist yet); the file named by
 // error_file_name is replaced by "Fatal run-time error:" and the message,
 // one line each, followed by the last traced line (also shown on standard
-// error) when there is one; when that file cannot be made, the console alone
-// has the report. Then exit_program(1) pauses for Enter.
+// error) when there is one; when that file cannot be made or written, the
+// console alone has the report, or, where no console shows anything,
+// standard error when that is a file or a pipe. Then exit_program(1) pauses
+// for Enter.
 [[noreturn]] void fatal_error(const char* message);
 
 // Formats the message as printf does (the run time's messages use "%d",

@@ -17,7 +17,8 @@
 # read back, a wait for a key) or fatal (the framed report, ex.err, and the
 # wait for Enter before the end with exit code 1); unshown runs them where
 # no console can be shown (Wine without a terminal or a display), where
-# every console call fails and the programs carry on. Each case runs in a tmux
+# every console call fails and the programs carry on, and a report that no
+# error file can hold goes to standard error. Each case runs in a tmux
 # server of its own and a folder of its own. Exit code 77: no tmux.
 set -uo pipefail
 if ! command -v tmux >/dev/null; then
@@ -202,10 +203,22 @@ unshown)
     [ $rc -eq 0 ] || fail "the benchmark ended with $rc: $(cat "$work/err.txt")"
     [ "$(head -n 1 "$work/out.txt")" = $'DRELK with 32 rounds\r' ] || fail "out.txt holds [$(cat -A "$work/out.txt")]"
     grep -q '^Any key to exit' "$work/out.txt" || fail "out.txt has no prompt"
-    (cd "$work" && $run "$programs/test_program_console_demo.exe" fatal </dev/null >/dev/null 2>&1)
+    (cd "$work" && $run "$programs/test_program_console_demo.exe" fatal </dev/null >/dev/null 2>err.txt)
     rc=$?
     [ $rc -eq 1 ] || fail "the fatal error ended with $rc"
     [ "$(cat "$work/ex.err")" = $'Fatal run-time error:\r\nboom\r' ] || fail "ex.err holds [$(cat -A "$work/ex.err")]"
+    [ -s "$work/err.txt" ] && fail "the report went to standard error as well: $(cat -A "$work/err.txt")"
+    # Where the error file cannot be made (a folder of that name) or written
+    # (a full device), the report goes to standard error, a file or a pipe.
+    rm "$work/ex.err"
+    mkdir "$work/ex.err"
+    (cd "$work" && $run "$programs/test_program_console_demo.exe" fatal </dev/null >/dev/null 2>err.txt)
+    rc=$?
+    [ $rc -eq 1 ] || fail "the fatal error without ex.err ended with $rc"
+    [ "$(cat "$work/err.txt")" = $'Fatal run-time error:\r\nboom\r' ] || fail "err.txt holds [$(cat -A "$work/err.txt")]"
+    (cd "$work" && $run "$programs/test_program_lifecycle_demo.exe" renamed 'Z:\dev\full' boom </dev/null 2>&1 >/dev/null |
+        cat >err.txt)
+    [ "$(cat "$work/err.txt")" = $'Fatal run-time error:\r\nboom\r' ] || fail "the pipe got [$(cat -A "$work/err.txt")]"
     ;;
 *)
     echo "terminal_test.sh: no case $case" >&2
