@@ -70,6 +70,13 @@ set_target_properties(thrumble_runtime PROPERTIES EXPORT_NAME runtime)
 
 install(TARGETS thrumble_runtime EXPORT thrumble-targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/thrumble)
+# A Windows package holds code for i686-w64-mingw32 alone: the toolchain
+# file it was built with goes with it, and its CMake package asks for it.
+set(thrumble_package_toolchain "")
+if(WIN32 AND CMAKE_TOOLCHAIN_FILE)
+  get_filename_component(thrumble_package_toolchain ${CMAKE_TOOLCHAIN_FILE} NAME)
+  install(FILES ${CMAKE_TOOLCHAIN_FILE} DESTINATION ${package_dir})
+endif()
 install(EXPORT thrumble-targets NAMESPACE thrumble:: DESTINATION ${package_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/thrumble-config.cmake.in
                               ${PROJECT_BINARY_DIR}/thrumble-config.cmake INSTALL_DESTINATION ${package_dir})
