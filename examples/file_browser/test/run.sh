@@ -168,14 +168,12 @@ wait_for "zeta.bin" || fail "second start"
 keys C-c
 if [ -z "$runner" ]; then
     expect_restored "rc=130" "Ctrl+C"
-    pass "Ctrl+C ends with the terminal restored"
 else
-    # Wine ends the program with exit code 0 on the terminal's interrupt,
-    # and the console's cursor stays as the program last set it (hidden).
-    wait_for "rc=" || fail "Ctrl+C did not end the program: $(screen | tr -s '\n' '|')"
-    cmp -s "$work/mode.before" "$work/mode.after" || fail "Ctrl+C: terminal mode not restored"
-    pass "Ctrl+C ends with the terminal mode restored"
+    # Windows ends an interrupted program with STATUS_CONTROL_C_EXIT
+    # (0xC000013A), of which the shell sees the low byte.
+    expect_restored "rc=$((0xC000013A & 0xFF))" "Ctrl+C"
 fi
+pass "Ctrl+C ends with the terminal restored"
 
 # A directory whose name is longer than the current-directory service
 # takes is a fatal error: the report, the pause for Enter, exit code 1.
