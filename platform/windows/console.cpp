@@ -167,9 +167,14 @@ HANDLE open_screen_buffer() {
 WORD blank_attribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 // A new console window is blank. A program that finds a console already
-// (Wine gives a program started on a terminal that terminal) blanks it, so
-// that its text does not follow whatever the terminal showed before.
+// and has it to itself (Wine gives a program started on a terminal that
+// terminal) blanks it, so that its text does not follow whatever the
+// terminal showed before. A console shared with other processes (the
+// program that started this one, whose text is in the same buffer) is left
+// as it is.
 void blank_screen_buffer() {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return;
     HANDLE screen = open_screen_buffer();
     if (screen == INVALID_HANDLE_VALUE) return;
     CONSOLE_SCREEN_BUFFER_INFO info;

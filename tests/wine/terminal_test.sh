@@ -10,7 +10,8 @@
 # cleared of the terminal's earlier text, a typed answer echoed, exit code 0
 # after Enter), interrupt (Ctrl+C at the prompt ends the benchmark with
 # STATUS_CONTROL_C_EXIT, the cursor shown again below the report, and no
-# ex.err), draw (text, tabs, colours, the line editor's echo and
+# ex.err), child (a program that a program started shares its console,
+# whose text stays), draw (text, tabs, colours, the line editor's echo and
 # backspace, keys read without echo, a hidden cursor),
 # scroll (the buffer scrolls at its last line), control (the console
 # control services: colours, a scrolled region, a moved cursor, the figures
@@ -109,6 +110,17 @@ interrupt)
     expect_line 7 "rc=$((0xC000013A & 0xFF))"
     [ "$(tmux -S "$socket" display-message -p -t 0 '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden"
     [ -e "$work/ex.err" ] && fail "an interrupted program wrote ex.err"
+    ;;
+child)
+    # host_probe draws "before", runs io_probe, which draws on the same
+    # console, waits for a key and draws "after 0".
+    start 80 "$run $programs/test_program_host_probe.exe exec '$programs/test_program_io_probe.exe write'"
+    wait_for "err one" || exit 1
+    type_text "k"
+    wait_for "rc=" || exit 1
+    expect_line 0 "before"
+    expect_line 1 "out one"
+    screen | grep -qx "after 0" || fail "the program did not go on after its child"
     ;;
 draw)
     start 100 "$run $programs/test_program_console_demo.exe draw"
