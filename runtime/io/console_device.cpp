@@ -43,7 +43,7 @@ size_t read_console_device(char* bytes, size_t size) {
         bytes[n++] = char(c);
         if (c == '\n') {
             // The console's echo has moved the cursor to the next line.
-            text_column = 1;
+            console_state.text_column = 1;
             break;
         }
     }

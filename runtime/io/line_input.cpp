@@ -19,7 +19,7 @@ struct LineSource {
         if (stream != nullptr) return getc_unlocked(stream);
         int32_t c = read_console_char();
         // The console's own echo has moved the cursor to the next line.
-        if (c == '\n') text_column = 1;
+        if (c == '\n') console_state.text_column = 1;
         return c;
     }
 };
@@ -30,7 +30,7 @@ Object read_line(Object fn) {
     LineSource source{input_stream(fn)};
     if (source.stream == stdin) {
         ensure_console();
-        if (stdin_is_console) source.stream = nullptr;
+        if (console_state.stdin_is_console) source.stream = nullptr;
     }
 
     int32_t c = source.next();

@@ -17,19 +17,20 @@ char message_buffer[message_buffer_size];
 void fatal_error(const char* message) {
     // The program is ending: exit_program's flush of the open files then
     // reports no second error over this one.
-    program_ending = true;
+    lifecycle_state.program_ending = true;
     // The run time's standard error is always the console; the frame's line
     // feeds also draw any line that held output left pending.
     console_write("\nFatal run-time error:\n");
     console_write(message);
     console_write("\n\n");
-    std::FILE* report = std::fopen(error_file_name != nullptr ? error_file_name : default_error_file_name, "w");
+    std::FILE* report = std::fopen(
+        lifecycle_state.error_file_name != nullptr ? lifecycle_state.error_file_name : default_error_file_name, "w");
     if (report != nullptr) {
         std::fputs("Fatal run-time error:\n", report);
         std::fprintf(report, "%s\n", message);
-        if (last_traced_line != nullptr) {
-            std::fprintf(stderr, "%s\n", last_traced_line);
-            std::fprintf(report, "%s\n", last_traced_line);
+        if (lifecycle_state.last_traced_line != nullptr) {
+            std::fprintf(stderr, "%s\n", lifecycle_state.last_traced_line);
+            std::fprintf(report, "%s\n", lifecycle_state.last_traced_line);
         }
         std::fclose(report);
     }

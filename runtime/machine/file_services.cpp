@@ -18,9 +18,9 @@ namespace rt {
 Object seek(Object argument) {
     const Object* e = service_elements("seek", argument, 2);
     int32_t n = check_file_number(e[0]);
-    if (file_table[n].mode_bits == 0) fatal_error("file must be open for seek()");
+    if (io_state.file_table[n].mode_bits == 0) fatal_error("file must be open for seek()");
     int32_t position = named_integer_argument("seek", e[1]);
-    FILE* stream = file_table[n].stream;
+    FILE* stream = io_state.file_table[n].stream;
     int moved;
     if (is_double(e[1]) && double_value(e[1]) >= 2147483648.0) {
         // Past 2 GiB a position comes as a double, which is taken whole
@@ -36,14 +36,14 @@ Object seek(Object argument) {
     }
     // A move writes the pending output first; when that fails the data is
     // lost, which is no mere "could not move".
-    if (moved != 0 && (file_table[n].mode_bits & file_writing) && std::ferror(stream)) output_lost(n, errno);
+    if (moved != 0 && (io_state.file_table[n].mode_bits & file_writing) && std::ferror(stream)) output_lost(n, errno);
     return moved == 0 ? 0 : -1;
 }
 
 Object where(Object argument) {
     int32_t n = check_file_number(argument);
-    if (file_table[n].mode_bits == 0) fatal_error("file must be open for where()");
-    off_t position = ftello(file_table[n].stream);
+    if (io_state.file_table[n].mode_bits == 0) fatal_error("file must be open for where()");
+    off_t position = ftello(io_state.file_table[n].stream);
     if (position < 0) fatal_error("where() failed on this file");
     return offset_to_atom(uint64_t(position));
 }

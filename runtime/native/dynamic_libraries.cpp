@@ -29,11 +29,12 @@ void* look_up(Object handle, Object name, const char* not_a_sequence, const char
 }
 
 void grow_routine_table() {
-    int32_t capacity = c_routine_capacity + c_routine_table_step;
+    int32_t capacity = native_state.c_routine_capacity + c_routine_table_step;
     uint32_t bytes = uint32_t(capacity) * sizeof(CRoutine);
-    c_routine_table = static_cast<CRoutine*>(c_routine_table == nullptr ? storage_alloc(bytes)
-                                                                        : storage_realloc(c_routine_table, bytes));
-    c_routine_capacity = capacity;
+    native_state.c_routine_table = static_cast<CRoutine*>(native_state.c_routine_table == nullptr
+                                                              ? storage_alloc(bytes)
+                                                              : storage_realloc(native_state.c_routine_table, bytes));
+    native_state.c_routine_capacity = capacity;
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ Object define_c_routine(Object argument) {
     Object name = element[1];
     void* address = look_up(element[0], name, "routine name must be a sequence", "routine name is too long");
     if (address == nullptr) return -1;
-    if (c_routine_count == c_routine_capacity) grow_routine_table();
+    if (native_state.c_routine_count == native_state.c_routine_capacity) grow_routine_table();
     Object argument_types = element[2];
     if (!is_sequence(argument_types)) fatal_error("argument size list must be a sequence");
     Object result_type = element[3];
@@ -60,8 +61,8 @@ Object define_c_routine(Object argument) {
     add_reference(name);
     add_reference(argument_types);
     add_reference(result_type);
-    c_routine_table[c_routine_count] = {address, name, argument_types, result_type};
-    return c_routine_count++;
+    native_state.c_routine_table[native_state.c_routine_count] = {address, name, argument_types, result_type};
+    return native_state.c_routine_count++;
 }
 
 Object find_variable(Object argument) {

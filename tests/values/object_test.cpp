@@ -121,12 +121,12 @@ TEST(Release, FreedDoublesAreReusedMostRecentFirst) {
     rt::BoxedDouble* first = rt::double_record(rt::sequence_elements(s)[0]);
     rt::BoxedDouble* second = rt::double_record(rt::sequence_elements(rt::sequence_elements(s)[1])[0]);
     rt::release_object(s);
-    EXPECT_EQ(rt::double_free_list, second);
+    EXPECT_EQ(rt::values_state.double_free_list, second);
     EXPECT_EQ(rt::free_double_link(second), first);
-    EXPECT_EQ(rt::cache_weight, 1 + 1 + 2 + 2);  // two doubles, two blocks
+    EXPECT_EQ(rt::values_state.cache_weight, 1 + 1 + 2 + 2);  // two doubles, two blocks
     EXPECT_EQ(rt::double_record(rt::new_double(7.0)), second);
     EXPECT_EQ(rt::double_record(rt::new_double(8.0)), first);
-    EXPECT_EQ(rt::cache_weight, 4);
+    EXPECT_EQ(rt::values_state.cache_weight, 4);
 }
 
 TEST(Release, ASharedChildLosesBothReferencesAndIsFreedOnce) {
@@ -142,7 +142,7 @@ TEST(Release, ASharedChildLosesBothReferencesAndIsFreedOnce) {
     ASSERT_EQ(child->count, 2);
     rt::release_object(rt::sequence_object(parent));
     // Two blocks and one double on the free lists, nothing twice.
-    EXPECT_EQ(rt::cache_weight, 2 + 2 + 1);
+    EXPECT_EQ(rt::values_state.cache_weight, 2 + 2 + 1);
     rt::flush_caches();
     std::set<void*> distinct(heap.released.begin(), heap.released.end());
     EXPECT_EQ(distinct.size(), heap.released.size());
@@ -181,9 +181,9 @@ TEST(Release, ADeepNestIsReleasedWithoutRecursion) {
     }
     int doubles = 0;
     test::on_small_stack([s] { rt::release_object(s); });
-    for (rt::BoxedDouble* d = rt::double_free_list; d; d = rt::free_double_link(d)) ++doubles;
+    for (rt::BoxedDouble* d = rt::values_state.double_free_list; d; d = rt::free_double_link(d)) ++doubles;
     EXPECT_EQ(doubles, depth);
-    EXPECT_EQ(rt::cache_weight, depth * 2 + depth);
+    EXPECT_EQ(rt::values_state.cache_weight, depth * 2 + depth);
 }
 
 TEST(Release, IntegersAndNoValueAreNeverCounted) {
@@ -192,7 +192,7 @@ TEST(Release, IntegersAndNoValueAreNeverCounted) {
         rt::add_reference(x);
         rt::release_object(x);
     }
-    EXPECT_EQ(rt::cache_weight, 0);
+    EXPECT_EQ(rt::values_state.cache_weight, 0);
 }
 
 TEST(Release, ShallowDisposeFreesWithoutVisitingElements) {
@@ -200,12 +200,12 @@ TEST(Release, ShallowDisposeFreesWithoutVisitingElements) {
     Object s = rt::new_string("abc");
     rt::count_of(s) = 0;
     rt::dispose_object_shallow(s);
-    EXPECT_EQ(rt::cache_weight, 2);
+    EXPECT_EQ(rt::values_state.cache_weight, 2);
     Object d = rt::new_double(1.0);
     rt::count_of(d) = 0;
     rt::dispose_object_shallow(d);
-    EXPECT_EQ(rt::cache_weight, 3);
-    EXPECT_EQ(rt::double_free_list, rt::double_record(d));
+    EXPECT_EQ(rt::values_state.cache_weight, 3);
+    EXPECT_EQ(rt::values_state.double_free_list, rt::double_record(d));
 }
 
 TEST(Clone, ASharedSourceKeepsOneReferenceAndSharesItsElements) {
@@ -231,9 +231,9 @@ TEST(Clone, AnUnsharedSourceIsFreedAndTheElementsKeepTheirCounts) {
     Object s = nested_pair();
     Object d = rt::sequence_elements(s)[0];
     Object inner = rt::sequence_elements(s)[1];
-    int32_t weight = rt::cache_weight;
+    int32_t weight = rt::values_state.cache_weight;
     rt::SequenceBlock* copy = rt::clone_sequence(rt::sequence_block(s));
-    EXPECT_EQ(rt::cache_weight, weight + 2);  // the source block went onto its class list
+    EXPECT_EQ(rt::values_state.cache_weight, weight + 2);  // the source block went onto its class list
     EXPECT_EQ(rt::count_of(d), 1);
     EXPECT_EQ(rt::count_of(inner), 1);
     EXPECT_EQ(copy->elements[1], inner);

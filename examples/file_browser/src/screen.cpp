@@ -9,7 +9,7 @@ bool open_screen() {
     machine_proc(rt::service::screen_mode, 3);  // a colour text screen; makes the console
     machine_proc(rt::service::line_wrap, 0);    // no wrapping: text past column 80 is cut
     machine_proc(rt::service::cursor_shape, rt::cursor::hidden);
-    return rt::stdin_is_console && rt::stdout_is_console;
+    return rt::console_state.stdin_is_console && rt::console_state.stdout_is_console;
 }
 
 void draw_line(int32_t line, Object text, int32_t foreground, int32_t background) {
