@@ -61,25 +61,30 @@ INPUT_RECORD system_record(const InputRecord& r) {
     return record;
 }
 
-// Without line input Windows gives Enter as a carriage return alone, where
-// the interface's reads follow it with a line feed when input is
-// processed, as a console read in line mode does: so a key read, which
-// drops the carriage return, takes Enter as the line feed on both systems.
-// The line feed owed waits here for the next read; a new input mode drops
-// it.
-bool line_feed_owed = false;
+// Everything the console calls keep between calls.
+struct HostState {
+    // Without line input Windows gives Enter as a carriage return alone,
+    // where the interface's reads follow it with a line feed when input is
+    // processed, as a console read in line mode does: so a key read, which
+    // drops the carriage return, takes Enter as the line feed on both
+    // systems. The line feed owed waits here for the next read; a new input
+    // mode drops it.
+    bool line_feed_owed = false;
+    // Called before a read that may wait for a key, so that a redirected
+    // standard output holds what the program wrote while it waits. Kept
+    // through console_host_setup: the file table's own start-up step sets
+    // it, after the console's.
+    void (*flush_before_waiting)() = nullptr;
+};
+HostState host_state;
 
 bool keys_give_line_feeds(HANDLE input) {
     DWORD mode;
     return GetConsoleMode(input, &mode) && (mode & ENABLE_PROCESSED_INPUT) && !(mode & ENABLE_LINE_INPUT);
 }
 
-// Called before a read that may wait for a key, so that a redirected
-// standard output holds what the program wrote while it waits.
-void (*flush_before_waiting)() = nullptr;
-
 void before_waiting() {
-    if (flush_before_waiting != nullptr) flush_before_waiting();
+    if (host_state.flush_before_waiting != nullptr) host_state.flush_before_waiting();
 }
 
 // Input records pass through a buffer of this many at a time.
@@ -160,6 +165,8 @@ bool alloc_console() { return AllocConsole() != FALSE; }
 
 bool free_console() { return FreeConsole() != FALSE; }
 
+void console_host_setup() { host_state = HostState{.flush_before_waiting = host_state.flush_before_waiting}; }
+
 ConsoleHandle get_std_handle(StandardHandle which) {
     DWORD id = which == StandardHandle::input ? STD_INPUT_HANDLE
                : which == StandardHandle::output ? STD_OUTPUT_HANDLE
@@ -190,7 +197,7 @@ bool get_console_mode(ConsoleHandle h, uint32_t* mode) {
 }
 
 bool set_console_mode(ConsoleHandle h, uint32_t mode) {
-    line_feed_owed = false;
+    host_state.line_feed_owed = false;
     return SetConsoleMode(handle(h), mode) != FALSE;
 }
 
@@ -231,8 +238,8 @@ bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32
 
 bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read) {
     if (length == 0) return ReadConsoleA(handle(input), buffer, 0, nullptr, nullptr) != FALSE;
-    if (line_feed_owed) {
-        line_feed_owed = false;
+    if (host_state.line_feed_owed) {
+        host_state.line_feed_owed = false;
         buffer[0] = '\n';
         *read = 1;
         return true;
@@ -246,7 +253,7 @@ bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* 
         if (length > 1) {
             buffer[n++] = '\n';
         } else {
-            line_feed_owed = true;
+            host_state.line_feed_owed = true;
         }
     }
     *read = n;
@@ -321,7 +328,7 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
     return SetConsoleScreenBufferSize(handle(output), coord(size)) != FALSE;
 }
 
-void set_console_output_flush(void (*flush)()) { flush_before_waiting = flush; }
+void set_console_output_flush(void (*flush)()) { host_state.flush_before_waiting = flush; }
 
 // The system's console has no terminal to restore and no headless text.
 void set_headless_line_wrap(bool) {}

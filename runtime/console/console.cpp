@@ -9,8 +9,10 @@ char line_buffer[line_buffer_size];
 platform::CharInfo cell_buffer[drawing_columns];
 
 void console_setup() {
+    // The console host afresh too, so that a start-up finds no console and
+    // no keys left by an earlier one (a test's or a fuzz run's).
+    platform::console_host_setup();
     console_state = {};
-    platform::set_headless_line_wrap(true);
     refresh_screen_config();
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/build_switches.h"
+#include "platform/libraries.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/native/dynamic_libraries.h"
@@ -23,6 +24,9 @@ NativeState native_state;
 
 void prepare_native_call() {
     native_state = {};
+    // The handles of libraries loaded before are forgotten with the
+    // routines declared from them.
+    platform::libraries_setup();
     native_state.default_float_control = read_float_control();
 }
 

@@ -181,7 +181,7 @@ std::vector<RawBlock> raw_blocks;
 std::vector<uint32_t> entries;                 // call-back entries made in this input
 std::vector<int32_t> entry_routines;           // and the routine of each
 uint32_t library_handles[3];                   // 0 until loaded in this input
-std::set<uint32_t> loaded_handles;             // every handle loaded in the process
+std::set<uint32_t> loaded_handles;             // every handle loaded since the run's start-up
 uint64_t position[rt::file_table_size];        // of files 3 to 5
 bool open_file[rt::file_table_size];
 std::string current;                           // the current directory
@@ -248,6 +248,7 @@ void start_input() {
     entries.clear();
     entry_routines.clear();
     for (uint32_t& h : library_handles) h = 0;
+    loaded_handles.clear();
     for (bool& o : open_file) o = false;
     const char* const opened[][2] = {{"data", "u"}, {"notes", "r"}, {"out", "w"}};
     for (int k = 0; k < 3; ++k) {

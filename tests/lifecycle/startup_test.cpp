@@ -1,7 +1,13 @@
-// Start-up makes the state of every subsystem afresh, so that a test or the
-// fuzz harness that starts the run time again gets a new one.
+// Start-up makes the state of every subsystem, and of the platform beneath,
+// afresh, so that a test or the fuzz harness that starts the run time again
+// gets a new one.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/build_switches.h"
+#include "platform/console_host.h"
+#include "platform/libraries.h"
 #include "runtime/runtime.h"
 #include "support/test_heap.h"
 
@@ -49,6 +55,46 @@ TEST(StartUp, MakesEveryStateRecordAfresh) {
 
     rt::lifecycle_state.module_instance = instance;
     rt::runtime_startup(nullptr, 1000);
+}
+
+// What the run leaves in the platform's records: a console with keys typed
+// and half a line read, and a library's handle. Start-up gives the console
+// up and forgets the handle, as a new process has neither.
+TEST(StartUp, MakesThePlatformAfresh) {
+    if (rt::build::windows) GTEST_SKIP() << "the console and the modules of a Windows process are the system's";
+    namespace p = rt::platform;
+    testing::internal::CaptureStderr();
+    rt::RoutineEntry table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
+    rt::runtime_startup(table, 1000);
+    rt::ensure_console();
+    p::ConsoleHandle input = p::open_console_file("CONIN$");
+    const p::InputRecord typed[] = {{p::key_event, true, 1, 0, 'a', 0},
+                                    {p::key_event, true, 1, 0, 'b', 0},
+                                    {p::key_event, true, 1, 0, '\r', 0},
+                                    {p::key_event, true, 1, 0, 'c', 0}};
+    uint32_t n = 0;
+    ASSERT_TRUE(p::write_console_input(input, typed, 4, &n));
+    char c;
+    ASSERT_TRUE(p::read_console(input, &c, 1, &n));
+    ASSERT_EQ(c, 'a');
+    void* library = p::load_library("libm.so.6");
+    ASSERT_NE(p::find_symbol(library, "cos"), nullptr);
+
+    rt::runtime_startup(table, 1000);
+    EXPECT_FALSE(p::read_console(input, &c, 1, &n)) << "the console of the last run is given up";
+    rt::ensure_console();
+    input = p::open_console_file("CONIN$");
+    p::InputRecord record;
+    ASSERT_TRUE(p::peek_console_input(input, &record, 1, &n));
+    EXPECT_EQ(n, 0u) << "no key is left";
+    char line[8];
+    ASSERT_TRUE(p::read_console(input, line, sizeof line, &n));
+    EXPECT_EQ(std::string(line, n), "\r\n") << "no rest of a line is left, and no key can come";
+    EXPECT_EQ(p::find_symbol(library, "cos"), nullptr);
+    EXPECT_EQ(p::load_library("libm.so.6"), library);
+    EXPECT_NE(p::find_symbol(library, "cos"), nullptr);
+    p::free_console();
+    testing::internal::GetCapturedStderr();
 }
 
 }  // namespace
