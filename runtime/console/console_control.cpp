@@ -7,7 +7,7 @@
 
 #include "runtime/console/console.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

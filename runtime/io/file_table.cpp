@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/console_host.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

@@ -6,7 +6,7 @@
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
 #include "runtime/sequences/building.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

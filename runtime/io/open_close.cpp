@@ -10,7 +10,7 @@
 #include "runtime/io/console_device.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/text.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

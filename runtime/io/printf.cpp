@@ -14,7 +14,7 @@
 #include "runtime/io/printf_fields.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

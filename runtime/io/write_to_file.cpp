@@ -8,7 +8,7 @@
 #include "runtime/io/file_table.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

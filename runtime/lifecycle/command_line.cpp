@@ -8,7 +8,7 @@
 #include "platform/process.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
 
 namespace rt {

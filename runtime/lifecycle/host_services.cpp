@@ -9,7 +9,7 @@
 #include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/command_line.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
 
 namespace rt {

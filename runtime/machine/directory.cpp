@@ -14,7 +14,7 @@
 #include "runtime/machine/file_offsets.h"
 #include "runtime/sequences/building.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
 
 namespace rt {

@@ -9,7 +9,7 @@
 #include "runtime/io/file_table.h"
 #include "runtime/machine/file_offsets.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 static_assert(sizeof(off_t) == 8, "file offsets are 64-bit: build with _FILE_OFFSET_BITS=64");
 

@@ -9,7 +9,7 @@
 #include "platform/process.h"
 #include "runtime/console/console.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/error_report.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/machine/machine.h"
 #include "runtime/values/arguments.h"

@@ -12,7 +12,7 @@
 #include "runtime/native/float_control.h"
 #include "runtime/native/native_state.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/holders.h"
 
 namespace rt {

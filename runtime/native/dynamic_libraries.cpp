@@ -5,7 +5,7 @@
 #include "platform/libraries.h"
 #include "runtime/io/text.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
 
 namespace rt {

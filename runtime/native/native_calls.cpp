@@ -11,7 +11,7 @@
 #include "platform/build_switches.h"
 #include "platform/libraries.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/error_report.h"
 #include "runtime/native/dynamic_libraries.h"
 #include "runtime/native/float_control.h"
 #include "runtime/native/native_state.h"

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 

@@ -1,6 +1,6 @@
-// fatal_error.cpp - reporting a fatal run-time error on the console and in
-// the error file.
-#include "runtime/lifecycle/fatal_error.h"
+// error_report.cpp - the report of a fatal run-time error: its frame on the
+// console and the error file.
+#include "runtime/lifecycle/error_report.h"
 
 #include <cstdarg>
 #include <cstdio>

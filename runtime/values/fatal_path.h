@@ -1,7 +1,7 @@
-// fatal_error.h - the one way the run time reports an error: every error it
+// fatal_path.h - the one way the run time reports an error: every error it
 // detects ends the program. Declared at the bottom of the run time, so that
 // every layer, storage first, can end the program; the report itself is
-// made above them all, by the lifecycle (runtime/lifecycle/fatal_error.cpp),
+// made above them all, by the lifecycle (runtime/lifecycle/error_report.cpp),
 // which draws on the console and writes the error file.
 //
 // Nothing on a path to fatal_error may rely on a destructor to put things
