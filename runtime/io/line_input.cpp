@@ -7,6 +7,7 @@
 #include "runtime/io/file_table.h"
 #include "runtime/sequences/building.h"
 #include "runtime/values/fatal_path.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
@@ -36,20 +37,23 @@ Object read_line(Object fn) {
     int32_t c = source.next();
     if (c == EOF) return -1;
     int32_t n = 0;
-    for (;;) {
-        text_scratch[n++] = char(c);
-        if (c == '\n' || n == text_scratch_size) break;
-        c = source.next();
-        if (c == EOF) break;
+    Object line;
+    {
+        TextScratch scratch;
+        char* text = scratch.text();
+        for (;;) {
+            text[n++] = char(c);
+            if (c == '\n' || n == TextScratch::size) break;
+            c = source.next();
+            if (c == EOF) break;
+        }
+        SequenceBlock* block = new_sequence(n);
+        for (int32_t i = 0; i < n; ++i) block->elements[i] = uint8_t(text[i]);
+        line = sequence_object(block);
     }
 
-    SequenceBlock* block = new_sequence(n);
-    const unsigned char* stored = reinterpret_cast<const unsigned char*>(text_scratch);
-    for (int32_t i = 0; i < n; ++i) block->elements[i] = stored[i];
-    Object line = sequence_object(block);
-
     // A full buffer without a line feed: the line goes on.
-    if (n == text_scratch_size && stored[n - 1] != '\n') {
+    if (n == TextScratch::size && c != '\n') {
         do {
             c = source.next();
             if (c == EOF) break;

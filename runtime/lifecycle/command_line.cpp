@@ -10,6 +10,7 @@
 #include "runtime/lifecycle/startup.h"
 #include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
@@ -95,14 +96,15 @@ Object command_line_sequence() {
 }
 
 int32_t find_routine(int32_t limit, int32_t scope, Object name) {
-    if (!is_sequence(name) || sequence_length(name) >= message_buffer_size) return -1;
-    if (!name_to_text(message_buffer, name)) return -1;  // no routine's name holds a character 0
+    if (!is_sequence(name) || !TextScratch::fits(name)) return -1;
+    TextScratch scratch;
+    if (!name_to_text(scratch.text(), name)) return -1;  // no routine's name holds a character 0
     // The end entry stops the walk even when limit lies beyond its position.
     for (int32_t i = 0; lifecycle_state.routine_table[i].position != routine_table_end &&
                         lifecycle_state.routine_table[i].position <= limit;
          ++i) {
         const RoutineEntry& entry = lifecycle_state.routine_table[i];
-        if (std::strcmp(entry.name, message_buffer) == 0 && (entry.scope == scope || entry.scope < 0)) return i;
+        if (std::strcmp(entry.name, scratch.text()) == 0 && (entry.scope == scope || entry.scope < 0)) return i;
     }
     return -1;
 }

@@ -7,25 +7,24 @@
 #include "runtime/values/arguments.h"
 #include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
 namespace {
 
-// Names reach the platform as text in the message_buffer, so a name must
-// leave room there for its closing zero byte.
-bool fits_message_buffer(Object name) { return sequence_length(name) < message_buffer_size; }
-
 // The address of the name in the library of the handle, or null when it
-// has none: the handle checked as an atom, the name as a sequence that
-// fits the message_buffer, each with the service's own message.
+// has none: the handle checked as an atom, the name as a sequence whose
+// text fits the text scratch, through which names reach the platform, each
+// with the service's own message.
 void* look_up(Object handle, Object name, const char* not_a_sequence, const char* too_long) {
     void* library = reinterpret_cast<void*>(uintptr_t(uint32_t(named_integer_argument("define_c_proc/func", handle))));
     if (!is_sequence(name)) fatal_error(not_a_sequence);
-    if (!fits_message_buffer(name)) fatal_error(too_long);
+    if (!TextScratch::fits(name)) fatal_error(too_long);
+    TextScratch scratch;
     // A name with a character 0 inside names nothing in any library.
-    if (!name_to_text(message_buffer, name)) return nullptr;
-    return platform::find_symbol(library, message_buffer);
+    if (!name_to_text(scratch.text(), name)) return nullptr;
+    return platform::find_symbol(library, scratch.text());
 }
 
 void grow_routine_table() {
@@ -41,10 +40,15 @@ void grow_routine_table() {
 
 Object open_dll(Object argument) {
     Object name = service_sequence("open_dll", argument);
-    if (!fits_message_buffer(name)) fatal_error("name for open_dll() is too long");
-    // A name with a character 0 inside is no library that can be loaded.
-    if (!name_to_text(message_buffer, name)) return 0;
-    return unsigned_to_atom(uint32_t(uintptr_t(platform::load_library(message_buffer))));
+    if (!TextScratch::fits(name)) fatal_error("name for open_dll() is too long");
+    void* library;
+    {
+        TextScratch scratch;
+        // A name with a character 0 inside is no library that can be loaded.
+        if (!name_to_text(scratch.text(), name)) return 0;
+        library = platform::load_library(scratch.text());
+    }
+    return unsigned_to_atom(uint32_t(uintptr_t(library)));
 }
 
 Object define_c_routine(Object argument) {

@@ -50,6 +50,8 @@ struct ValuesState {
     // The value holders that storage_setup makes (holders.h).
     ValueHolder* constant_holders[5] = {};
     ValueHolder* callback_argument_holders[callback_result_holder + 1] = {};
+    // A TextScratch lasts (text_scratch.h); kept by the checking builds only.
+    bool text_scratch_borrowed = false;
 };
 extern ValuesState values_state;
 

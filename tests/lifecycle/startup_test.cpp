@@ -26,6 +26,7 @@ TEST(StartUp, MakesEveryStateRecordAfresh) {
     rt::lifecycle_state.trace_enabled = true;
     rt::native_state.c_routine_count = 3;
     rt::release_object(rt::new_double(0.5));
+    rt::values_state.text_scratch_borrowed = true;  // by a borrower that a fatal error ended
     void* instance = rt::lifecycle_state.module_instance;
     rt::lifecycle_state.module_instance = &variable;
     rt::RoutineEntry table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
@@ -46,6 +47,7 @@ TEST(StartUp, MakesEveryStateRecordAfresh) {
     EXPECT_EQ(rt::native_state.c_routine_table, nullptr);
     EXPECT_EQ(rt::values_state.double_free_list, nullptr);
     EXPECT_EQ(rt::values_state.cache_weight, 0);
+    EXPECT_FALSE(rt::values_state.text_scratch_borrowed);
     // What the program hands over: the table, the rate, and the module
     // instance that its entry stored before start-up.
     EXPECT_EQ(rt::lifecycle_state.routine_table, table);

@@ -6,6 +6,7 @@
 
 #include "platform/build_switches.h"
 #include "runtime/values/object.h"
+#include "runtime/values/text_scratch.h"
 #include "runtime/values/walk_stack.h"
 #include "support/deep_nest.h"
 #include "support/fatal.h"
@@ -262,6 +263,12 @@ TEST(PreconditionsDeathTest, MisuseStopsWhereItHappens) {
     EXPECT_DEATH(rt::dispose_object(d), "dispose_object of a record that is still referred to");
     EXPECT_DEATH(rt::dispose_object_shallow(s), "dispose_object_shallow of a record that is still referred to");
     EXPECT_DEATH(rt::WalkStack<int32_t>().pop(), "pop from an empty walk stack");
+    EXPECT_DEATH(
+        {
+            rt::TextScratch outer;
+            rt::TextScratch inner;
+        },
+        "text scratch borrowed while another borrower holds it");
     rt::release_object(d);
     rt::release_object(s);
 }
