@@ -99,7 +99,7 @@ Object run_routine(void* address, int32_t count, const Object* a) {
 
 }  // namespace
 
-Object make_callback(Object argument) {
+Object call_back(Object argument) {
     int32_t routine = integer_argument(argument);
     if (!is_routine_index(routine)) fatal_error_format("call_back: bad routine number (%d)", int(routine));
     int32_t count = lifecycle_state.routine_table[routine].arg_count;

@@ -69,7 +69,7 @@ Object define_c_routine(Object argument) {
     return native_state.c_routine_count++;
 }
 
-Object find_variable(Object argument) {
+Object define_c_var(Object argument) {
     const Object* element = service_elements("define_c_var", argument, 2);
     void* address = look_up(element[0], element[1], "variable name must be a sequence", "variable name is too long");
     if (address == nullptr) return -1;
