@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/assertion.h"
 #include "runtime/console/console.h"
 #include "runtime/values/arguments.h"
 #include "runtime/values/fatal_path.h"
@@ -15,6 +16,7 @@ namespace {
 
 // The buffer's size and current attribute; the console exists.
 platform::ScreenBufferInfo console_info() {
+    RT_ASSERT(console_state.console_created, "the screen read before the console exists");
     platform::ScreenBufferInfo info{};
     platform::get_console_screen_buffer_info(console_state.output_handle, &info);
     return info;

@@ -2,6 +2,7 @@
 // line as cell writes, line breaks and scrolling, clearing, the cursor.
 #include <algorithm>
 
+#include "platform/assertion.h"
 #include "runtime/console/console.h"
 
 namespace rt {
@@ -76,6 +77,7 @@ void write_line_segment(const char* text, int32_t count) {
 }
 
 void console_line_break(int32_t ch) {
+    RT_ASSERT(console_state.console_created, "a line break drawn before the console exists");
     platform::ScreenBufferInfo info;
     if (!platform::get_console_screen_buffer_info(console_state.output_handle, &info)) return;
     platform::Coord cursor = {0, info.cursor_position.y};
@@ -92,6 +94,7 @@ void console_line_break(int32_t ch) {
 }
 
 void clear_lines(int32_t first, int32_t last, int32_t width, uint16_t attribute) {
+    RT_ASSERT(console_state.console_created, "lines cleared before the console exists");
     for (int32_t line = first; line <= last; ++line) {
         uint32_t written;
         platform::fill_console_output_character(console_state.output_handle, ' ', uint32_t(width), {0, line - 1},

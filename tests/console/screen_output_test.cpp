@@ -8,6 +8,8 @@
 #include "console/console_fixture.h"
 #include "runtime/console/console.h"
 #include "runtime/console/console_control.h"
+#include "runtime/io/console_device.h"
+#include "runtime/io/file_table.h"
 
 namespace {
 
@@ -279,6 +281,18 @@ TEST_F(ConsoleTest, HeadlessScrolledLinesAreNotRepeated) {
     make_console(80, 2);
     rt::console_write("one\ntwo\nthree\nfour");
     EXPECT_EQ(mirrored(), "one\ntwo\nthree\nfour\n");
+}
+
+// The drawing calls that take the console as made stop the checking builds
+// where one is called before it exists; everything above them makes it
+// first.
+TEST(ConsolePreconditionsDeathTest, DrawingBeforeTheConsoleExistsStops) {
+    if (!rt::build::assertions) GTEST_SKIP() << "the deliverables check nothing";
+    test::give_up_console();
+    rt::console_setup();
+    EXPECT_DEATH(rt::console_line_break('\n'), "a line break drawn before the console exists");
+    EXPECT_DEATH(rt::clear_lines(1, 2, 80, 7), "lines cleared before the console exists");
+    EXPECT_DEATH(rt::open_console_device(rt::file_writing), "the device con opened before the console exists");
 }
 
 }  // namespace

@@ -262,6 +262,13 @@ TEST(PreconditionsDeathTest, MisuseStopsWhereItHappens) {
     EXPECT_DEATH(rt::sequence_length(d), "decoding an Object as a sequence that is not one");
     EXPECT_DEATH(rt::dispose_object(d), "dispose_object of a record that is still referred to");
     EXPECT_DEATH(rt::dispose_object_shallow(s), "dispose_object_shallow of a record that is still referred to");
+    rt::SequenceBlock* block = rt::new_sequence(2);
+    block->elements[0] = 7;
+    block->elements[1] = rt::new_double(2.5);
+    Object holder = rt::sequence_object(block);
+    --rt::count_of(holder);  // released: its count is 0, as when a variable gives it up
+    EXPECT_DEATH(rt::dispose_object_shallow(holder), "dispose_object_shallow of a sequence that holds a record");
+    rt::dispose_object(holder);
     EXPECT_DEATH(rt::WalkStack<int32_t>().pop(), "pop from an empty walk stack");
     EXPECT_DEATH(
         {
