@@ -55,7 +55,7 @@ Object prompt_for_line(Object prompt) {
     assign(answer, rt::read_line(0));
     rt::write_to_file(1, 10);
     if (rt::is_sequence(answer) && rt::sequence_length(answer) > 0) {
-        rt::slice_target = &result;
+        rt::sequences_state.slice_target = &result;
         rt::take_slice(answer, 1, rt::sequence_length(answer) - 1);
     } else {
         rt::add_reference(literal_table[empty_answer]);

@@ -21,7 +21,7 @@ rt::RoutineEntry routine_table[] = {
 [[noreturn]] void program_entry(void* instance, const rt::platform::CommandLine& command_line) {
     int32_t count = 1;
     char** vector = rt::program_arguments(command_line, count);
-    rt::module_instance = instance;
+    rt::lifecycle_state.module_instance = instance;
     rt::runtime_startup(routine_table, 1000);
     program::build_literal_table();
     rt::store_arguments(count, vector);

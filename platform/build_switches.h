@@ -35,8 +35,8 @@
 // both branches compile in every build, so a change that breaks the branch
 // a build does not take is still caught by that build. #if is left for what
 // cannot compile everywhere (a header that a platform lacks). Any further
-// difference between builds (the platform a build is for, say) belongs here
-// too, as one more flag.
+// difference between builds (the platform a build is for, the compiler)
+// belongs here too, as one more flag.
 #pragma once
 
 namespace rt::build {
@@ -69,6 +69,15 @@ inline constexpr bool sanitize = false;
 // RT_ASSERT (platform/assertion.h) checks its conditions in these builds
 // and costs nothing in the deliverables.
 inline constexpr bool assertions = sanitize;
+
+// Built by Clang (deliverable two, the fuzz build, windows-clang), not by
+// GCC. The operators pick, in a few places, the form of an SSE step that
+// each compiler keeps in the SSE registers: the two keep different ones.
+#if defined(__clang__)
+inline constexpr bool clang = true;
+#else
+inline constexpr bool clang = false;
+#endif
 
 // The Windows builds.
 #ifdef _WIN32

@@ -130,6 +130,15 @@ bool alloc_console();
 // Fails when there is none.
 bool free_console();
 
+// Makes the console host's state afresh, as a new process has it: no
+// console (one still there is given up first), no input waiting, nothing
+// drawn or pending. What the process chose for every console
+// (force_headless_console, draw_console_through) and registered for its
+// end stays. The run time's console set-up calls it, so that every
+// start-up, a test's among them, begins on a fresh console host. Windows:
+// the host's own notes are made afresh; the console is the system's.
+void console_host_setup();
+
 // The standard handles. A standard stream counts as the console only when
 // it is the console's terminal; otherwise its handle is a plain stream
 // handle, on which every console call fails.

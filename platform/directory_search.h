@@ -43,8 +43,10 @@ struct FoundFile {
     uint16_t dos_time;
 };
 
-// One search; it is ended when the search ends or goes out of scope, so
-// that a fatal error in the middle leaks nothing that matters.
+// One search. While it runs it holds a resource of the system (Linux: a
+// directory stream and its descriptor; Windows: a find handle), which close
+// or the destructor gives back. The fatal path runs no destructor, so a
+// caller closes the search before any step that may end fatally.
 class DirectorySearch {
 public:
     DirectorySearch() = default;

@@ -22,4 +22,11 @@ void* load_library(const char* name);
 // has loaded.
 void* find_symbol(void* library, const char* name);
 
+// Forgets the handles given out so far, as a new process knows none: on
+// Linux find_symbol refuses them until load_library gives them out again;
+// on Windows, where the system knows every module, nothing changes. The
+// run time's start-up calls it where it makes its table of declared
+// routines afresh.
+void libraries_setup();
+
 }  // namespace rt::platform

@@ -10,12 +10,18 @@
 namespace rt::platform {
 
 namespace {
-void (*exit_hooks[8])();
-int exit_hook_count = 0;
+// The routines that exit_process runs, last added first. Never made afresh,
+// not even by a start-up: they are the process's, added once for its end
+// (the console host's restore of the terminal among them).
+struct ExitHooks {
+    void (*hooks[8])() = {};
+    int count = 0;
+};
+ExitHooks exit_hooks;
 }  // namespace
 
 void at_process_exit(void (*hook)()) {
-    if (exit_hook_count < 8) exit_hooks[exit_hook_count++] = hook;
+    if (exit_hooks.count < 8) exit_hooks.hooks[exit_hooks.count++] = hook;
 }
 
 std::jmp_buf* fuzz_return_point = nullptr;
@@ -28,7 +34,7 @@ void exit_process(int32_t code) {
         }
     }
     std::fflush(nullptr);
-    while (exit_hook_count > 0) exit_hooks[--exit_hook_count]();
+    while (exit_hooks.count > 0) exit_hooks.hooks[--exit_hooks.count]();
     end_process(code);
 }
 

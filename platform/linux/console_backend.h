@@ -40,6 +40,13 @@ struct Backend {
 // backend; null when there is no terminal.
 const Backend* open_terminal();
 
+// Makes the terminal's record afresh (console_terminal.h): nothing shows the
+// console. The console host's set-up calls it once no console exists; a
+// console that was shown on the terminal has been given up by then, which
+// restored the terminal and put the signal handlers back, so no handler
+// reads the record meanwhile.
+void terminal_setup();
+
 // Draws the console through output as it is drawn on a terminal, with no
 // keyboard: the replay tests look at the bytes on a terminal model.
 struct TerminalOutput;
@@ -47,6 +54,12 @@ const Backend* open_terminal_output(const TerminalOutput* output);
 
 // The backend without a terminal.
 extern const Backend headless;
+
+// Makes the headless console's record afresh: nothing printed, nothing
+// pending, text that wraps. What follows the process rather than a console
+// (where its text goes, the run time's flush) stays. The console host's
+// set-up calls it once no console exists.
+void headless_setup();
 
 // Writes out what the program holds in the buffer of its standard output
 // (set_console_output_flush).

@@ -44,21 +44,35 @@ struct Printer {
     // The run time's text wraps at the right edge (set_headless_line_wrap).
     bool text_wraps = true;
 };
-Printer printer;
 
-// The descriptor the text goes to, and the text of the current call.
-int error_output = STDERR_FILENO;
+// Everything the headless console keeps between calls.
+struct HeadlessState {
+    Printer printer = {};
+    // Bytes of the current call's text collected in pending; 0 between calls.
+    size_t pending_length = 0;
+    // The descriptor the text goes to: standard error, or the copy of it
+    // made when the program closed its file. Kept through headless_setup:
+    // it follows the process's descriptor 2, which a start-up does not open
+    // again, and a file the program opens later may have taken that number.
+    int error_output = STDERR_FILENO;
+    // The run time's flush of standard output (set_console_output_flush).
+    // Kept through headless_setup: the file table's own start-up step sets
+    // it, after the console's.
+    void (*flush_before_output)() = nullptr;
+};
+HeadlessState headless_state;
+
+// The text of the current call; only the first pending_length bytes mean
+// anything, so it stands apart from the record and needs no clearing.
 char pending[8192];
-size_t pending_length = 0;
-void (*flush_before_output)() = nullptr;
 
 void write_pending() {
-    if (pending_length == 0) return;
+    if (headless_state.pending_length == 0) return;
     flush_program_output();
     const char* p = pending;
-    size_t n = pending_length;
+    size_t n = headless_state.pending_length;
     while (n > 0) {
-        ssize_t done = write(error_output, p, n);
+        ssize_t done = write(headless_state.error_output, p, n);
         if (done < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             break;  // nowhere to write to: the text is dropped, the console goes on
@@ -66,16 +80,16 @@ void write_pending() {
         p += done;
         n -= size_t(done);
     }
-    pending_length = 0;
+    headless_state.pending_length = 0;
 }
 
 void emit(const char* bytes, size_t n) {
-    printer.printed_any = printer.printed_any || n > 0;
+    headless_state.printer.printed_any = headless_state.printer.printed_any || n > 0;
     while (n > 0) {
-        if (pending_length == sizeof pending) write_pending();
-        size_t part = std::min(n, sizeof pending - pending_length);
-        std::memcpy(pending + pending_length, bytes, part);
-        pending_length += part;
+        if (headless_state.pending_length == sizeof pending) write_pending();
+        size_t part = std::min(n, sizeof pending - headless_state.pending_length);
+        std::memcpy(pending + headless_state.pending_length, bytes, part);
+        headless_state.pending_length += part;
         bytes += part;
         n -= part;
     }
@@ -91,8 +105,8 @@ void emit_repeated(char c, int32_t n) {
 // when the printed line reached the right edge of text that wraps, since
 // the console's wrap went there without a break.
 int32_t breaks_down_to(int32_t line) {
-    int32_t n = line - printer.line;
-    if (n > 0 && printer.column >= model.width && printer.text_wraps) --n;
+    int32_t n = line - headless_state.printer.line;
+    if (n > 0 && headless_state.printer.column >= model.width && headless_state.printer.text_wraps) --n;
     return n;
 }
 
@@ -103,25 +117,27 @@ bool is_console_stream(int) { return false; }
 void cells_changed(const SmallRect& rect, bool text) {
     if (!text) return;
     for (int32_t y = rect.top; y <= rect.bottom; ++y) {
-        if (y > printer.line) {
+        if (y > headless_state.printer.line) {
             emit_repeated('\n', breaks_down_to(y));
-            printer.column = 0;
-        } else if (y < printer.line || rect.left < printer.column) {
+            headless_state.printer.column = 0;
+        } else if (y < headless_state.printer.line || rect.left < headless_state.printer.column) {
             emit_repeated('\n', 1);
-            printer.column = 0;
+            headless_state.printer.column = 0;
         }
-        printer.line = y;
-        emit_repeated(' ', rect.left - printer.column);
+        headless_state.printer.line = y;
+        emit_repeated(' ', rect.left - headless_state.printer.column);
         char line[max_columns * 3];
         size_t n = 0;
         for (int32_t x = rect.left; x <= rect.right; ++x) n += glyph_utf8(cell(x, y).character, line + n);
         emit(line, n);
-        printer.column = rect.right + 1;
+        headless_state.printer.column = rect.right + 1;
     }
 }
 
 void lines_scrolled(const SmallRect& region, int32_t lines) {
-    if (printer.printed_any && printer.line >= region.top && printer.line <= region.bottom) printer.line -= lines;
+    if (headless_state.printer.printed_any && headless_state.printer.line >= region.top &&
+        headless_state.printer.line <= region.bottom)
+        headless_state.printer.line -= lines;
 }
 
 void buffer_resized() {}
@@ -130,10 +146,10 @@ void buffer_resized() {}
 // once, so that what else reaches standard error (the traced line of a
 // fatal error) starts on a line of its own.
 void present() {
-    if (model.cursor.y > printer.line) {
+    if (model.cursor.y > headless_state.printer.line) {
         emit_repeated('\n', breaks_down_to(model.cursor.y));
-        printer.line = model.cursor.y;
-        printer.column = 0;
+        headless_state.printer.line = model.cursor.y;
+        headless_state.printer.column = 0;
     }
     write_pending();
 }
@@ -142,18 +158,22 @@ bool gather_input(int32_t) { return false; }
 // Ends the printed text on the cursor's line, or at least ends the line.
 void close() {
     int32_t n = breaks_down_to(model.cursor.y);
-    if (n <= 0 && printer.column > 0) n = 1;
+    if (n <= 0 && headless_state.printer.column > 0) n = 1;
     emit_repeated('\n', n);
     write_pending();
-    bool wraps = printer.text_wraps;
-    printer = Printer();
-    printer.text_wraps = wraps;
+    // The run time's wrap setting holds for the next console too.
+    headless_state.printer = Printer{.text_wraps = headless_state.printer.text_wraps};
 }
 
 }  // namespace
 
+void headless_setup() {
+    headless_state = HeadlessState{.error_output = headless_state.error_output,
+                                   .flush_before_output = headless_state.flush_before_output};
+}
+
 void flush_program_output() {
-    if (flush_before_output != nullptr) flush_before_output();
+    if (headless_state.flush_before_output != nullptr) headless_state.flush_before_output();
 }
 
 const Backend headless = {size,           size,           window_origin, is_console_stream, cells_changed,
@@ -163,18 +183,17 @@ const Backend headless = {size,           size,           window_origin, is_cons
 
 namespace rt::platform {
 
-void set_console_output_flush(void (*flush)()) { console::flush_before_output = flush; }
+void set_console_output_flush(void (*flush)()) { console::headless_state.flush_before_output = flush; }
 
-void set_headless_line_wrap(bool wraps) { console::printer.text_wraps = wraps; }
+void set_headless_line_wrap(bool wraps) { console::headless_state.printer.text_wraps = wraps; }
 
 bool console_unseen_beside_error_stream() { return false; }
 
 void keep_console_error_output() {
-    using console::error_output;
-    if (error_output != STDERR_FILENO) return;
+    if (console::headless_state.error_output != STDERR_FILENO) return;
     console::write_pending();
     int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (copy >= 0) error_output = copy;
+    if (copy >= 0) console::headless_state.error_output = copy;
 }
 
 }  // namespace rt::platform

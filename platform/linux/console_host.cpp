@@ -19,15 +19,29 @@ using namespace console;
 
 namespace {
 
-const Backend* backend = &headless;
-
 // What the next console is shown on, when it is not the process's terminal.
 struct BackendChoice {
-    bool headless_forced = false;
+    bool headless_forced = false;                   // force_headless_console
     const TerminalOutput* drawn_through = nullptr;  // a test's terminal model
 };
-BackendChoice choice;
-bool exit_hook_added = false;
+
+// Everything the console calls keep between calls, beside the model.
+struct HostState {
+    // What shows the model and feeds its input.
+    const Backend* backend = &headless;
+    // Characters of console input read from the keyboard but not yet handed
+    // to a console read (the rest of a line, or the line feed after Enter):
+    // delivery_start to delivery_end of delivery.
+    uint32_t delivery_start = 0, delivery_end = 0;
+    // Kept through console_host_setup: the process chooses it for every
+    // console it makes (the tests' main, before any start-up).
+    BackendChoice choice = {};
+    // The console's end is registered with the process's end, once. Kept
+    // through console_host_setup: those registrations last to the end of
+    // the process, and making them again would run the end twice.
+    bool exit_hook_added = false;
+};
+HostState host_state;
 
 // Console handles carry the console's generation, so that the handles of
 // a console given up fail with the next one; stream handles carry the fd.
@@ -38,19 +52,19 @@ ConsoleHandle console_handle(ConsoleHandle kind) { return ConsoleHandle((model.g
 bool is_screen(ConsoleHandle h) { return model.exists && h == console_handle(screen_kind); }
 bool is_input(ConsoleHandle h) { return model.exists && h == console_handle(input_kind); }
 
-// Characters of console input read from the keyboard but not yet handed
-// to a console read: the rest of a line, or the line feed after Enter.
+// Where console input waits for a console read (HostState::delivery_start);
+// what lies outside the two marks means nothing, so it stands apart from
+// the record and needs no clearing.
 constexpr uint32_t max_line = 4094;
 char delivery[max_line + 2];
-uint32_t delivery_start = 0, delivery_end = 0;
 
-void changed(const SmallRect& rect) { backend->cells_changed(rect, false); }
+void changed(const SmallRect& rect) { host_state.backend->cells_changed(rect, false); }
 
 // The console ends with the process however it ends: through
 // exit_process, or through exit() from code that does not know of it.
 void end_console_at_exit() {
     if (!model.exists) return;
-    backend->close();
+    host_state.backend->close();
     model.exists = false;
 }
 
@@ -66,14 +80,14 @@ void echo_line_feed() {
     }
     SmallRect all = {0, 0, model.width - 1, model.height - 1}, moved;
     if (console::scroll(all, all, Coord{0, -1}, CharInfo{' ', model.attribute}, &moved)) {
-        backend->lines_scrolled(all, 1);
-        backend->cells_changed(moved, false);
+        host_state.backend->lines_scrolled(all, 1);
+        host_state.backend->cells_changed(moved, false);
     }
 }
 
 void echo_cell(uint8_t c, bool text) {
     cell(model.cursor.x, model.cursor.y) = CharInfo{c, model.attribute};
-    backend->cells_changed(SmallRect{model.cursor.x, model.cursor.y, model.cursor.x, model.cursor.y}, text);
+    host_state.backend->cells_changed(SmallRect{model.cursor.x, model.cursor.y, model.cursor.x, model.cursor.y}, text);
     if (++model.cursor.x == model.width) echo_line_feed();
 }
 
@@ -100,7 +114,8 @@ void echo_erase(uint8_t n) {
             return;
         }
         cell(model.cursor.x, model.cursor.y) = CharInfo{' ', model.attribute};
-        backend->cells_changed(SmallRect{model.cursor.x, model.cursor.y, model.cursor.x, model.cursor.y}, false);
+        host_state.backend->cells_changed(SmallRect{model.cursor.x, model.cursor.y, model.cursor.x, model.cursor.y},
+                                          false);
     }
 }
 
@@ -113,14 +128,14 @@ bool take_record(InputRecord* record, bool wait) {
     for (;;) {
         if (queue_pop(record)) return true;
         if (wait) flush_program_output();
-        if (!backend->gather_input(wait ? -1 : 0)) return queue_pop(record);
+        if (!host_state.backend->gather_input(wait ? -1 : 0)) return queue_pop(record);
         if (!wait) return queue_pop(record);
     }
 }
 
 void deliver(const char* text, uint32_t n) {
-    std::memcpy(delivery + delivery_end, text, n);
-    delivery_end += n;
+    std::memcpy(delivery + host_state.delivery_end, text, n);
+    host_state.delivery_end += n;
 }
 
 // Enter ends a line or a key read: a carriage return, and with processed
@@ -146,7 +161,7 @@ void collect_line() {
             if (n > 0) {
                 --n;
                 if (echo) echo_erase(widths[n]);
-                backend->present();
+                host_state.backend->present();
             }
             continue;
         }
@@ -154,7 +169,7 @@ void collect_line() {
         line[n] = char(c);
         widths[n] = echo ? echo_character(c) : 0;
         ++n;
-        backend->present();
+        host_state.backend->present();
     }
     // Without a key to come, the line ends as if Enter had been pressed;
     // only an Enter that was typed is echoed.
@@ -168,7 +183,7 @@ void collect_line() {
 void collect_keys(uint32_t length) {
     InputRecord r;
     bool wait = true;
-    while (delivery_end - delivery_start < length && take_record(&r, wait)) {
+    while (host_state.delivery_end - host_state.delivery_start < length && take_record(&r, wait)) {
         if (r.event_type != key_event || !r.key_down || r.character == 0) continue;
         if (r.character == '\r') {
             deliver_enter();
@@ -187,33 +202,45 @@ void collect_keys(uint32_t length) {
 
 bool alloc_console() {
     if (model.exists) return false;
-    const Backend* shown = choice.drawn_through != nullptr ? open_terminal_output(choice.drawn_through)
-                           : choice.headless_forced         ? nullptr
-                                                            : open_terminal();
-    backend = shown != nullptr ? shown : &headless;
-    Coord size = backend->initial_size();
+    const Backend* shown = host_state.choice.drawn_through != nullptr
+                               ? open_terminal_output(host_state.choice.drawn_through)
+                           : host_state.choice.headless_forced ? nullptr
+                                                               : open_terminal();
+    host_state.backend = shown != nullptr ? shown : &headless;
+    Coord size = host_state.backend->initial_size();
     create(size.x, size.y);
-    delivery_start = delivery_end = 0;
-    if (!exit_hook_added) {
+    host_state.delivery_start = host_state.delivery_end = 0;
+    if (!host_state.exit_hook_added) {
         at_process_exit(end_console_at_exit);
         std::atexit(end_console_at_exit);
-        exit_hook_added = true;
+        host_state.exit_hook_added = true;
     }
-    backend->buffer_resized();
-    backend->present();
+    host_state.backend->buffer_resized();
+    host_state.backend->present();
     return true;
 }
 
 bool free_console() {
     if (!model.exists) return false;
-    backend->close();
+    host_state.backend->close();
     model.exists = false;
     return true;
 }
 
+void console_host_setup() {
+    // A console still there (a test's) is given up first, so that its
+    // terminal is restored and the signal handlers that read the records
+    // are gone before the records are made afresh.
+    free_console();
+    model_setup();
+    terminal_setup();
+    headless_setup();
+    host_state = HostState{.choice = host_state.choice, .exit_hook_added = host_state.exit_hook_added};
+}
+
 ConsoleHandle get_std_handle(StandardHandle which) {
     int fd = which == StandardHandle::input ? 0 : which == StandardHandle::output ? 1 : 2;
-    if (model.exists && backend->is_console_stream(fd))
+    if (model.exists && host_state.backend->is_console_stream(fd))
         return console_handle(which == StandardHandle::input ? input_kind : screen_kind);
     return stream_handle_base + fd;
 }
@@ -227,7 +254,7 @@ ConsoleHandle open_console_file(const char* name) {
 
 bool get_console_screen_buffer_info(ConsoleHandle output, ScreenBufferInfo* info) {
     if (!is_screen(output)) return false;
-    Coord screen = backend->screen_size(), origin = backend->window_origin();
+    Coord screen = host_state.backend->screen_size(), origin = host_state.backend->window_origin();
     Coord largest = {std::min(model.width, screen.x), std::min(model.height, screen.y)};
     info->size = {model.width, model.height};
     info->cursor_position = model.cursor;
@@ -262,7 +289,7 @@ bool set_console_mode(ConsoleHandle handle, uint32_t mode) {
 
 bool peek_console_input(ConsoleHandle input, InputRecord* records, uint32_t length, uint32_t* read) {
     if (!is_input(input)) return false;
-    backend->gather_input(0);
+    host_state.backend->gather_input(0);
     uint32_t n = 0;
     for (const InputRecord* r; n < length && (r = queue_at(n)) != nullptr; ++n) records[n] = *r;
     *read = n;
@@ -290,18 +317,18 @@ bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32
 
 bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read) {
     if (!is_input(input)) return false;
-    if (length > 0 && delivery_start == delivery_end) {
-        delivery_start = delivery_end = 0;
+    if (length > 0 && host_state.delivery_start == host_state.delivery_end) {
+        host_state.delivery_start = host_state.delivery_end = 0;
         if (model.input_mode & enable_line_input) {
             collect_line();
         } else {
             collect_keys(std::min(length, max_line));
         }
-        backend->present();
+        host_state.backend->present();
     }
-    uint32_t n = std::min(length, delivery_end - delivery_start);
-    std::memcpy(buffer, delivery + delivery_start, n);
-    delivery_start += n;
+    uint32_t n = std::min(length, host_state.delivery_end - host_state.delivery_start);
+    std::memcpy(buffer, delivery + host_state.delivery_start, n);
+    host_state.delivery_start += n;
     *read = n;
     return true;
 }
@@ -335,8 +362,8 @@ bool write_console_output(ConsoleHandle output, const CharInfo* cells, Coord siz
         std::memcpy(&cell(target.left, y), from, size_t(target.right - target.left + 1) * sizeof(CharInfo));
     }
     *region = target;
-    backend->cells_changed(target, true);
-    backend->present();
+    host_state.backend->cells_changed(target, true);
+    host_state.backend->present();
     return true;
 }
 
@@ -355,7 +382,7 @@ bool read_console_output(ConsoleHandle output, CharInfo* cells, Coord size, Coor
 bool set_console_cursor_position(ConsoleHandle output, Coord position) {
     if (!is_screen(output) || !inside(position)) return false;
     model.cursor = position;
-    backend->present();
+    host_state.backend->present();
     return true;
 }
 
@@ -370,9 +397,9 @@ bool scroll_console_screen_buffer(ConsoleHandle output, const SmallRect* scroll_
     // a terminal can do itself.
     SmallRect region = *scroll_rect;
     if (destination.x == scroll_rect->left && clip_to_buffer(region) && intersect(region, limit))
-        backend->lines_scrolled(region, scroll_rect->top - destination.y);
-    backend->cells_changed(moved, false);
-    backend->present();
+        host_state.backend->lines_scrolled(region, scroll_rect->top - destination.y);
+    host_state.backend->cells_changed(moved, false);
+    host_state.backend->present();
     return true;
 }
 
@@ -385,7 +412,7 @@ bool fill_console_output_character(ConsoleHandle output, uint8_t character, uint
                                    uint32_t* written) {
     if (!is_screen(output)) return false;
     *written = fill(start, length, set_character, character, changed);
-    backend->present();
+    host_state.backend->present();
     return true;
 }
 
@@ -393,7 +420,7 @@ bool fill_console_output_attribute(ConsoleHandle output, uint16_t attribute, uin
                                    uint32_t* written) {
     if (!is_screen(output)) return false;
     *written = fill(start, length, set_attribute, attribute, changed);
-    backend->present();
+    host_state.backend->present();
     return true;
 }
 
@@ -413,7 +440,7 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info) {
     if (!is_screen(output) || info->size < 1 || info->size > 100) return false;
     model.cursor_info = *info;
     model.cursor_changed = true;
-    backend->present();
+    host_state.backend->present();
     return true;
 }
 
@@ -421,12 +448,12 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
     if (!is_screen(output) || size.x < 1 || size.y < 1 || size.x > max_columns || size.y > console_cell_limit / size.x)
         return false;
     resize(size.x, size.y);
-    backend->buffer_resized();
-    backend->present();
+    host_state.backend->buffer_resized();
+    host_state.backend->present();
     return true;
 }
 
-void force_headless_console() { choice.headless_forced = true; }
-void draw_console_through(const TerminalOutput* output) { choice.drawn_through = output; }
+void force_headless_console() { host_state.choice.headless_forced = true; }
+void draw_console_through(const TerminalOutput* output) { host_state.choice.drawn_through = output; }
 
 }  // namespace rt::platform

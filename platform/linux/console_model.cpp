@@ -6,14 +6,20 @@
 
 namespace rt::platform::console {
 
-Model model;
+CharInfo model_cells[console_cell_limit];
+// Set before any initialiser runs (all zeros), as the terminal's record is:
+// a fatal error in a global variable's initialiser, before main, may open
+// the console.
+constinit Model model{};
+
+void model_setup() { model = Model{.generation = model.generation}; }
 
 void create(int32_t width, int32_t height) {
     model.exists = true;
     ++model.generation;
     model.width = width;
     model.height = height;
-    std::fill_n(model.cells, width * height, blank_cell);
+    std::fill_n(model_cells, width * height, blank_cell);
     model.cursor = {0, 0};
     model.attribute = default_attribute;
     model.cursor_info = {25, true};
@@ -27,7 +33,7 @@ void resize(int32_t width, int32_t height) {
     // Rebuild in place: going wider moves rows apart, so walk from the last
     // row when growing and from the first when shrinking.
     int32_t keep_columns = std::min(width, model.width), keep_rows = std::min(height, model.height);
-    CharInfo* cells = model.cells;
+    CharInfo* cells = model_cells;
     auto move_row = [&](int32_t y) {
         std::memmove(cells + y * width, cells + y * model.width, size_t(keep_columns) * sizeof(CharInfo));
         std::fill(cells + y * width + keep_columns, cells + (y + 1) * width, blank_cell);

@@ -12,25 +12,46 @@ namespace rt::platform::console {
 constexpr int32_t max_columns = 1024;
 constexpr uint32_t input_queue_size = 512;
 
-// The one console of the process. The cells live in a static array, so that
-// making the console never asks the heap for anything: a fatal error for
-// running out of memory still reaches the screen.
+// The cells of the buffer, row after row, model.width cells each. They live
+// in a static array, so that making the console never asks the heap for
+// anything: a fatal error for running out of memory still reaches the
+// screen. They stand apart from the record, which is made afresh by
+// assignment, and need no clearing then: create fills them.
+extern CharInfo model_cells[console_cell_limit];
+
+// The one console of the process. Everything but exists and generation is
+// set by create.
 struct Model {
-    bool exists;          // between alloc_console and free_console
-    uint32_t generation;  // counts consoles made, so that old handles stop working
-    int32_t width, height;
-    CharInfo cells[console_cell_limit];  // row after row, width cells each
-    Coord cursor;
-    uint16_t attribute;      // the current attribute, for text drawn next
-    CursorInfo cursor_info;  // shape and visibility of the cursor
-    bool cursor_changed;     // the program set the cursor shape, so the terminal's must be restored
-    uint32_t input_mode, output_mode;
-    InputRecord queue[input_queue_size];  // ring of input records, oldest at queue_head
-    uint32_t queue_head, queue_count;
+    // Between alloc_console and free_console.
+    bool exists = false;
+    // Counts consoles made, so that old handles stop working. It goes on
+    // counting through model_setup, so that a handle kept from before a
+    // start-up never works on a later console either.
+    uint32_t generation = 0;
+    // The buffer's columns and lines.
+    int32_t width = 0, height = 0;
+    // Where the next cell write of the program goes.
+    Coord cursor = {};
+    // The current attribute, for text drawn next.
+    uint16_t attribute = 0;
+    // Shape and visibility of the cursor.
+    CursorInfo cursor_info = {};
+    // The program set the cursor shape, so the terminal's must be restored.
+    bool cursor_changed = false;
+    // The console input's and the screen buffer's modes.
+    uint32_t input_mode = 0, output_mode = 0;
+    // Ring of input records, oldest at queue_head: the keys taken in and
+    // not yet read.
+    InputRecord queue[input_queue_size] = {};
+    uint32_t queue_head = 0, queue_count = 0;
 };
 extern Model model;
 
-inline CharInfo& cell(int32_t x, int32_t y) { return model.cells[y * model.width + x]; }
+// Makes the record afresh, as a new process has it: no console and no
+// input. The console host's set-up calls it once no console exists.
+void model_setup();
+
+inline CharInfo& cell(int32_t x, int32_t y) { return model_cells[y * model.width + x]; }
 inline bool inside(Coord c) { return c.x >= 0 && c.y >= 0 && c.x < model.width && c.y < model.height; }
 constexpr CharInfo blank_cell = {' ', default_attribute};
 

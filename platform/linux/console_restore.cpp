@@ -89,12 +89,19 @@ constexpr int handled_ending_signals =
 // Those, and SIGTSTP, SIGCONT and SIGWINCH, which have handlers of their own.
 constexpr int handled_count = handled_ending_signals + 3;
 
-struct Previous {
-    int number;
-    struct sigaction action;
+// The actions that install_signal_handlers replaced, which
+// remove_signal_handlers puts back. Not among what the console host's set-up
+// makes afresh: it holds anything only while a terminal shows the console,
+// and that set-up gives such a console up first, which empties it.
+struct ReplacedActions {
+    struct Previous {
+        int number;               // the signal
+        struct sigaction action;  // what it had before
+    };
+    Previous previous[handled_count];
+    int count = 0;
 };
-Previous previous[handled_count];
-int previous_count = 0;
+ReplacedActions replaced;
 
 void on_ending_signal(int number) {
     restore_terminal(true);
@@ -126,13 +133,13 @@ void install(int number, void (*handler)(int), int flags) {
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    if (sigaction(number, &action, nullptr) == 0) previous[previous_count++] = {number, old};
+    if (sigaction(number, &action, nullptr) == 0) replaced.previous[replaced.count++] = {number, old};
 }
 
 }  // namespace
 
 void install_signal_handlers() {
-    previous_count = 0;
+    replaced.count = 0;
     for (int i = 0; i < handled_ending_signals; ++i)
         install(ending_signals[i], on_ending_signal, SA_RESETHAND | SA_NODEFER);
     install(SIGTSTP, on_suspend, SA_RESTART);
@@ -141,9 +148,9 @@ void install_signal_handlers() {
 }
 
 void remove_signal_handlers() {
-    while (previous_count > 0) {
-        --previous_count;
-        sigaction(previous[previous_count].number, &previous[previous_count].action, nullptr);
+    while (replaced.count > 0) {
+        --replaced.count;
+        sigaction(replaced.previous[replaced.count].number, &replaced.previous[replaced.count].action, nullptr);
     }
 }
 

@@ -28,22 +28,22 @@ CharInfo terminal_cells[console_cell_limit];
 // Set before any initialiser runs: a fatal error in a global variable's
 // initialiser, before main, may open the console.
 constinit Terminal terminal{};
+char terminal_output[terminal_output_size];
+
+void terminal_setup() { terminal = Terminal{}; }
 
 namespace {
 
-// Output is collected and written in large pieces.
-char output[16384];
-size_t output_length = 0;
-
 void flush_output() {
-    if (terminal.output != nullptr && output_length > 0) terminal.output->write(output, output_length);
-    output_length = 0;
+    if (terminal.output != nullptr && terminal.output_length > 0)
+        terminal.output->write(terminal_output, terminal.output_length);
+    terminal.output_length = 0;
 }
 
 void put(const char* bytes, size_t n) {
-    if (output_length + n > sizeof output) flush_output();
-    std::memcpy(output + output_length, bytes, n);
-    output_length += n;
+    if (terminal.output_length + n > terminal_output_size) flush_output();
+    std::memcpy(terminal_output + terminal.output_length, bytes, n);
+    terminal.output_length += n;
 }
 
 void put(const char* text) { put(text, std::strlen(text)); }

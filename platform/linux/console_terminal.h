@@ -57,8 +57,17 @@ struct Terminal {
     // A child process wrote on the terminal, so what it shows is unknown:
     // the next drawing draws everything, and until then nothing is touched.
     bool child_output_shown;
+    // Bytes of the drawing in progress, collected in terminal_output and
+    // written in large pieces; 0 between drawings.
+    size_t output_length = 0;
 };
 extern Terminal terminal;
+
+// Where a drawing's bytes are collected (Terminal::output_length). Apart
+// from the record for the reason the cells are: the record is built into
+// the program's data.
+constexpr size_t terminal_output_size = 16384;
+extern char terminal_output[terminal_output_size];
 
 // Puts the terminal back as it was found: default colours, a visible cursor
 // of the terminal's own shape, line wrap on, the cursor on the first column

@@ -8,9 +8,18 @@
 namespace rt::platform {
 
 namespace {
-// The page that receives new pieces, and how many bytes of it are taken.
-uint8_t* current_page = nullptr;
-uint32_t page_used = 0;
+// Everything the code area keeps between calls. Never made afresh, not even
+// by a start-up: pages are never given back, since native code may still
+// hold an entry on one, so a start-up goes on filling the current page
+// rather than mapping a new one for each run of a test or fuzz target.
+struct CodeMemoryState {
+    // The page that receives new pieces; null before the first and after a
+    // page that could not be made executable.
+    uint8_t* current_page = nullptr;
+    // Bytes of it taken.
+    uint32_t page_used = 0;
+};
+CodeMemoryState code_memory_state;
 
 // Pieces start on 16-byte boundaries, where the processor fetches best.
 constexpr uint32_t piece_alignment = 16;
@@ -23,25 +32,25 @@ bool protect(uint8_t* page, DWORD protection) {
 
 void* place_code(const uint8_t* code, uint32_t size) {
     if (size > code_page_size) return nullptr;
-    uint32_t start = (page_used + piece_alignment - 1) & ~(piece_alignment - 1);
-    if (current_page == nullptr || start + size > code_page_size) {
+    uint32_t start = (code_memory_state.page_used + piece_alignment - 1) & ~(piece_alignment - 1);
+    if (code_memory_state.current_page == nullptr || start + size > code_page_size) {
         void* page = VirtualAlloc(nullptr, code_page_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
         if (page == nullptr) return nullptr;
-        current_page = static_cast<uint8_t*>(page);
+        code_memory_state.current_page = static_cast<uint8_t*>(page);
         start = 0;
-    } else if (!protect(current_page, PAGE_READWRITE)) {
+    } else if (!protect(code_memory_state.current_page, PAGE_READWRITE)) {
         return nullptr;
     }
-    std::memcpy(current_page + start, code, size);
-    page_used = start + size;
-    if (!protect(current_page, PAGE_EXECUTE_READ) ||
-        !FlushInstructionCache(GetCurrentProcess(), current_page + start, size)) {
+    std::memcpy(code_memory_state.current_page + start, code, size);
+    code_memory_state.page_used = start + size;
+    if (!protect(code_memory_state.current_page, PAGE_EXECUTE_READ) ||
+        !FlushInstructionCache(GetCurrentProcess(), code_memory_state.current_page + start, size)) {
         // Nothing on this page may run now: give it up, so that the next
         // piece starts on a fresh page instead of writing beside dead code.
-        current_page = nullptr;
+        code_memory_state.current_page = nullptr;
         return nullptr;
     }
-    return current_page + start;
+    return code_memory_state.current_page + start;
 }
 
 }  // namespace rt::platform

@@ -62,25 +62,37 @@ INPUT_RECORD system_record(const InputRecord& r) {
     return record;
 }
 
-// Without line input Windows gives Enter as a carriage return alone, where
-// the interface's reads follow it with a line feed when input is
-// processed, as a console read in line mode does: so a key read, which
-// drops the carriage return, takes Enter as the line feed on both systems.
-// The line feed owed waits here for the next read; a new input mode drops
-// it.
-bool line_feed_owed = false;
+// Everything the console calls keep between calls.
+struct HostState {
+    // Without line input Windows gives Enter as a carriage return alone,
+    // where the interface's reads follow it with a line feed when input is
+    // processed, as a console read in line mode does: so a key read, which
+    // drops the carriage return, takes Enter as the line feed on both
+    // systems. The line feed owed waits here for the next read; a new input
+    // mode drops it.
+    bool line_feed_owed = false;
+    // Called before a read that may wait for a key, so that a redirected
+    // standard output holds what the program wrote while it waits. Kept
+    // through console_host_setup: the file table's own start-up step sets
+    // it, after the console's.
+    void (*flush_before_waiting)() = nullptr;
+    // The colours of the cells of a new console: those of the blanks that
+    // the program did not draw on, read when the console is blanked.
+    WORD blank_attribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+    // The Ctrl+C handler is in the system's list. Kept through
+    // console_host_setup: the system keeps the handler for the process's
+    // life, and a second one would only run the same end twice.
+    bool control_handler_added = false;
+};
+HostState host_state;
 
 bool keys_give_line_feeds(HANDLE input) {
     DWORD mode;
     return GetConsoleMode(input, &mode) && (mode & ENABLE_PROCESSED_INPUT) && !(mode & ENABLE_LINE_INPUT);
 }
 
-// Called before a read that may wait for a key, so that a redirected
-// standard output holds what the program wrote while it waits.
-void (*flush_before_waiting)() = nullptr;
-
 void before_waiting() {
-    if (flush_before_waiting != nullptr) flush_before_waiting();
+    if (host_state.flush_before_waiting != nullptr) host_state.flush_before_waiting();
 }
 
 // Input records pass through a buffer of this many at a time.
@@ -162,10 +174,6 @@ HANDLE open_screen_buffer() {
                        OPEN_EXISTING, 0, nullptr);
 }
 
-// The colours of the cells of a new console: those of the blanks that the
-// program did not draw on.
-WORD blank_attribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-
 // A new console window is blank. A program that finds a console already
 // and has it to itself (Wine gives a program started on a terminal that
 // terminal) blanks it, so that its text does not follow whatever the
@@ -180,7 +188,7 @@ void blank_screen_buffer() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(screen, &info)) {
         DWORD cells = DWORD(info.dwSize.X) * DWORD(info.dwSize.Y), n;
-        blank_attribute = info.wAttributes;
+        host_state.blank_attribute = info.wAttributes;
         FillConsoleOutputCharacterA(screen, ' ', cells, {0, 0}, &n);
         FillConsoleOutputAttribute(screen, info.wAttributes, cells, {0, 0}, &n);
         SetConsoleCursorPosition(screen, {0, 0});
@@ -199,7 +207,7 @@ SHORT last_used_line(HANDLE screen, const CONSOLE_SCREEN_BUFFER_INFO& info) {
         if (!ReadConsoleOutputA(screen, line, {width, 1}, {0, 0}, &region)) return SHORT(info.dwSize.Y - 1);
         for (SHORT x = 0; x < width; ++x)
             if ((line[x].Char.AsciiChar != ' ' && line[x].Char.AsciiChar != 0) ||
-                line[x].Attributes != blank_attribute)
+                line[x].Attributes != host_state.blank_attribute)
                 return y;
     }
     return -1;
@@ -240,18 +248,22 @@ BOOL WINAPI on_console_control(DWORD event) {
     return TRUE;
 }
 
-bool control_handler_added = false;
-
 }  // namespace
 
 bool alloc_console() {
     bool made = AllocConsole() != FALSE;
     blank_screen_buffer();
-    if (!control_handler_added) control_handler_added = SetConsoleCtrlHandler(on_console_control, TRUE) != FALSE;
+    if (!host_state.control_handler_added)
+        host_state.control_handler_added = SetConsoleCtrlHandler(on_console_control, TRUE) != FALSE;
     return made;
 }
 
 bool free_console() { return FreeConsole() != FALSE; }
+
+void console_host_setup() {
+    host_state = HostState{.flush_before_waiting = host_state.flush_before_waiting,
+                           .control_handler_added = host_state.control_handler_added};
+}
 
 ConsoleHandle get_std_handle(StandardHandle which) {
     DWORD id = which == StandardHandle::input ? STD_INPUT_HANDLE
@@ -283,7 +295,7 @@ bool get_console_mode(ConsoleHandle h, uint32_t* mode) {
 }
 
 bool set_console_mode(ConsoleHandle h, uint32_t mode) {
-    line_feed_owed = false;
+    host_state.line_feed_owed = false;
     return SetConsoleMode(handle(h), mode) != FALSE;
 }
 
@@ -324,8 +336,8 @@ bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32
 
 bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read) {
     if (length == 0) return ReadConsoleA(handle(input), buffer, 0, nullptr, nullptr) != FALSE;
-    if (line_feed_owed) {
-        line_feed_owed = false;
+    if (host_state.line_feed_owed) {
+        host_state.line_feed_owed = false;
         buffer[0] = '\n';
         *read = 1;
         return true;
@@ -339,7 +351,7 @@ bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* 
         if (length > 1) {
             buffer[n++] = '\n';
         } else {
-            line_feed_owed = true;
+            host_state.line_feed_owed = true;
         }
     }
     *read = n;
@@ -414,7 +426,7 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
     return SetConsoleScreenBufferSize(handle(output), coord(size)) != FALSE;
 }
 
-void set_console_output_flush(void (*flush)()) { flush_before_waiting = flush; }
+void set_console_output_flush(void (*flush)()) { host_state.flush_before_waiting = flush; }
 
 bool console_unseen_beside_error_stream() {
     HANDLE screen = open_screen_buffer();

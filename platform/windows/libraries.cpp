@@ -32,4 +32,7 @@ void* find_symbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(module, name));
 }
 
+// The system knows its modules: there is nothing of this layer's own to forget.
+void libraries_setup() {}
+
 }  // namespace rt::platform

@@ -9,48 +9,51 @@ char line_buffer[line_buffer_size];
 platform::CharInfo cell_buffer[drawing_columns];
 
 void console_setup() {
+    // The console host afresh too, so that a start-up finds no console and
+    // no keys left by an earlier one (a test's or a fuzz run's).
+    platform::console_host_setup();
     console_state = {};
-    platform::set_headless_line_wrap(true);
     refresh_screen_config();
 }
 
 void ensure_console() {
-    if (console_created) return;
-    console_created = true;
+    if (console_state.console_created) return;
+    console_state.console_created = true;
     platform::alloc_console();
-    output_handle = platform::get_std_handle(platform::StandardHandle::output);
+    console_state.output_handle = platform::get_std_handle(platform::StandardHandle::output);
     platform::ScreenBufferInfo info;
-    stdout_is_console = platform::get_console_screen_buffer_info(output_handle, &info);
+    console_state.stdout_is_console = platform::get_console_screen_buffer_info(console_state.output_handle, &info);
     // Standard output goes to a file or a pipe: file number 1 keeps going
     // there, and drawing still reaches the console.
-    if (!stdout_is_console) output_handle = platform::open_console_file("CONOUT$");
-    input_handle = platform::get_std_handle(platform::StandardHandle::input);
+    if (!console_state.stdout_is_console) console_state.output_handle = platform::open_console_file("CONOUT$");
+    console_state.input_handle = platform::get_std_handle(platform::StandardHandle::input);
     platform::InputRecord record;
     uint32_t count;
-    stdin_is_console = platform::peek_console_input(input_handle, &record, 1, &count);
-    platform::set_console_mode(input_handle, platform::enable_processed_input | platform::enable_line_input |
-                                                 platform::enable_echo_input);
+    console_state.stdin_is_console = platform::peek_console_input(console_state.input_handle, &record, 1, &count);
+    platform::set_console_mode(console_state.input_handle, platform::enable_processed_input |
+                                                               platform::enable_line_input |
+                                                               platform::enable_echo_input);
 }
 
 void free_console_window() {
-    if (!console_created) return;
+    if (!console_state.console_created) return;
     platform::free_console();
-    console_created = false;
+    console_state.console_created = false;
     // The next console starts with its cursor in column 1.
-    text_column = 1;
+    console_state.text_column = 1;
 }
 
 void refresh_screen_config() {
     platform::ScreenBufferInfo info;
-    if (!console_created) {
-        screen_rows = 25;
-        screen_columns = 80;
-    } else if (platform::get_console_screen_buffer_info(output_handle, &info)) {
-        screen_rows = info.size.y;
-        screen_columns = info.size.x;
+    if (!console_state.console_created) {
+        console_state.screen_rows = 25;
+        console_state.screen_columns = 80;
+    } else if (platform::get_console_screen_buffer_info(console_state.output_handle, &info)) {
+        console_state.screen_rows = info.size.y;
+        console_state.screen_columns = info.size.x;
     }
-    screen_config = {3, screen_rows, screen_columns, 0, 0, 32, 1};
-    text_column = 1;
+    console_state.screen_config = {3, console_state.screen_rows, console_state.screen_columns, 0, 0, 32, 1};
+    console_state.text_column = 1;
 }
 
 namespace {
@@ -69,12 +72,13 @@ int32_t read_char_from(platform::ConsoleHandle input) {
 }
 }  // namespace
 
-int32_t read_console_char() { return read_char_from(input_handle); }
+int32_t read_console_char() { return read_char_from(console_state.input_handle); }
 
 int32_t read_console_window_char() { return read_char_from(platform::open_console_file("CONIN$")); }
 
 void restore_console_mode() {
-    platform::set_console_mode(output_handle, platform::enable_processed_output | platform::enable_wrap_at_eol_output);
+    platform::set_console_mode(console_state.output_handle,
+                               platform::enable_processed_output | platform::enable_wrap_at_eol_output);
 }
 
 }  // namespace rt

@@ -28,10 +28,13 @@ namespace rt {
 // without a console.
 void free_console_window();
 
-// Start-up's console step, before anything is written: console_state
-// afresh, as a new process has it (no console, no handles, column 1, 25 by
-// 80, line wrap on), and refresh_screen_config runs. No console is made; a
-// console left from before is forgotten, not given back.
+// Start-up's console step, before anything is written: the console host
+// afresh (platform::console_host_setup, which gives up a console that it
+// still has) and console_state afresh, as a new process has them (no
+// console, no handles, column 1, 25 by 80, line wrap on), and
+// refresh_screen_config runs. No console is made. On Windows, where the
+// console is the system's, a console left from before stays, and the next
+// operation that needs one uses it.
 void console_setup();
 
 // Makes the console if it does not exist yet: the handles, the two probes

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/assertion.h"
 #include "runtime/console/console.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 
@@ -15,8 +16,9 @@ namespace {
 
 // The buffer's size and current attribute; the console exists.
 platform::ScreenBufferInfo console_info() {
+    RT_ASSERT(console_state.console_created, "the screen read before the console exists");
     platform::ScreenBufferInfo info{};
-    platform::get_console_screen_buffer_info(output_handle, &info);
+    platform::get_console_screen_buffer_info(console_state.output_handle, &info);
     return info;
 }
 
@@ -54,13 +56,13 @@ Object set_cursor_shape(Object argument) {
     uint32_t shape = uint32_t(integer_argument(argument)) & 0xFFFF;
     // Without a console the call fails and nothing changes.
     platform::CursorInfo cursor = {cursor_size(shape), shape != hidden_cursor_shape};
-    platform::set_console_cursor_info(output_handle, &cursor);
+    platform::set_console_cursor_info(console_state.output_handle, &cursor);
     return 1;
 }
 
 Object set_line_wrap(Object argument) {
-    line_wrap = integer_argument(argument);
-    platform::set_headless_line_wrap(line_wrap != 0);
+    console_state.line_wrap = integer_argument(argument);
+    platform::set_headless_line_wrap(console_state.line_wrap != 0);
     ensure_console();
     return 1;
 }
@@ -87,7 +89,7 @@ Object scroll_lines(Object argument) {
     int32_t destination = int32_t(std::min(std::max(first - 1 - amount, -height), height));
     platform::SmallRect region = {0, int32_t(first - 1), drawing_columns - 1, int32_t(last - 1)};
     platform::CharInfo blank = {' ', info.attributes};
-    platform::scroll_console_screen_buffer(output_handle, &region, &region, {0, destination}, &blank);
+    platform::scroll_console_screen_buffer(console_state.output_handle, &region, &region, {0, destination}, &blank);
     return 1;
 }
 
@@ -95,7 +97,7 @@ Object set_text_colour(Object argument) {
     int32_t colour = integer_argument(argument);
     ensure_console();
     uint16_t attribute = console_info().attributes;
-    platform::set_console_text_attribute(output_handle, uint16_t((colour & 15) | (attribute & 0xF0)));
+    platform::set_console_text_attribute(console_state.output_handle, uint16_t((colour & 15) | (attribute & 0xF0)));
     return 1;
 }
 
@@ -103,7 +105,8 @@ Object set_background_colour(Object argument) {
     int32_t colour = integer_argument(argument);
     ensure_console();
     uint16_t attribute = console_info().attributes;
-    platform::set_console_text_attribute(output_handle, uint16_t(((colour & 15) << 4) | (attribute & 15)));
+    platform::set_console_text_attribute(console_state.output_handle,
+                                         uint16_t(((colour & 15) << 4) | (attribute & 15)));
     return 1;
 }
 
@@ -112,14 +115,14 @@ Object set_text_rows(Object argument) {
     ensure_console();
     // A refused size leaves the buffer as it was, and that is what the
     // refresh reads.
-    platform::set_console_screen_buffer_size(output_handle, {drawing_columns, rows});
+    platform::set_console_screen_buffer_size(console_state.output_handle, {drawing_columns, rows});
     refresh_screen_config();
-    return screen_rows;
+    return console_state.screen_rows;
 }
 
 Object get_screen_config(Object) {
     ensure_console();
-    const ScreenConfig& c = screen_config;
+    const ScreenConfig& c = console_state.screen_config;
     const int32_t figures[8] = {1, c.mode, c.rows, c.columns, c.x_pixels, c.y_pixels, c.colours, c.pages};
     SequenceBlock* config = new_sequence(8);
     std::copy(figures, figures + 8, config->elements);
@@ -152,7 +155,7 @@ Object put_screen_char(Object argument) {
 void move_cursor(Object line, Object column) {
     int32_t l = named_integer_argument("move_cursor", line);
     int32_t c = named_integer_argument("move_cursor", column);
-    if (l < 1 || l > screen_rows || c < 1 || c > screen_columns)
+    if (l < 1 || l > console_state.screen_rows || c < 1 || c > console_state.screen_columns)
         fatal_error_format("attempt to move cursor off the screen to line %d, column %d", int(l), int(c));
     set_cursor(l, c);
 }

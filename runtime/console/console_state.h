@@ -1,7 +1,7 @@
 // console_state.h - everything the console layer keeps between calls: one
 // record for the whole run, made afresh by console_setup, which start-up
-// calls. Each field is also known by its own name below, the name all the
-// code uses.
+// calls. Code names the record at each use (console_state.text_column), so
+// that a line shows whose state it touches.
 #pragma once
 
 #include <cstdint>
@@ -75,18 +75,5 @@ extern ConsoleState console_state;
 // is filled anew by each call.
 extern char line_buffer[line_buffer_size];
 extern platform::CharInfo cell_buffer[drawing_columns];
-
-inline constexpr bool& console_created = console_state.console_created;
-inline constexpr platform::ConsoleHandle& output_handle = console_state.output_handle;
-inline constexpr platform::ConsoleHandle& input_handle = console_state.input_handle;
-inline constexpr bool& stdout_is_console = console_state.stdout_is_console;
-inline constexpr bool& stdin_is_console = console_state.stdin_is_console;
-inline constexpr int32_t& text_column = console_state.text_column;
-inline constexpr int32_t& screen_rows = console_state.screen_rows;
-inline constexpr int32_t& screen_columns = console_state.screen_columns;
-inline constexpr int32_t& line_wrap = console_state.line_wrap;
-inline constexpr int32_t& line_end = console_state.line_end;
-inline constexpr bool& flush_each_write = console_state.flush_each_write;
-inline constexpr ScreenConfig& screen_config = console_state.screen_config;
 
 }  // namespace rt

@@ -16,23 +16,23 @@ bool key_waiting() {
     for (;;) {
         platform::InputRecord record;
         uint32_t n = 0;
-        if (!platform::peek_console_input(input_handle, &record, 1, &n) || n == 0) return false;
+        if (!platform::peek_console_input(console_state.input_handle, &record, 1, &n) || n == 0) return false;
         if (record.event_type == platform::key_event && record.key_down) return true;
-        platform::read_console_input(input_handle, &record, 1, &n);
+        platform::read_console_input(console_state.input_handle, &record, 1, &n);
     }
 }
 
 int32_t read_key(bool wait) {
     if (!wait && !key_waiting()) return -1;
-    platform::set_console_mode(input_handle, key_mode);
+    platform::set_console_mode(console_state.input_handle, key_mode);
     int32_t k = read_console_char();
-    platform::set_console_mode(input_handle, line_mode);
+    platform::set_console_mode(console_state.input_handle, line_mode);
     return k;
 }
 
 int32_t edit_console_line(char* buffer) {
     platform::ScreenBufferInfo info = {};
-    platform::get_console_screen_buffer_info(output_handle, &info);
+    platform::get_console_screen_buffer_info(console_state.output_handle, &info);
     int32_t line = info.cursor_position.y + 1;
     int32_t start = info.cursor_position.x + 1;
     int32_t column = start;

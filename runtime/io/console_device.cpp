@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/assertion.h"
 #include "platform/console_device.h"
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
@@ -43,7 +44,7 @@ size_t read_console_device(char* bytes, size_t size) {
         bytes[n++] = char(c);
         if (c == '\n') {
             // The console's echo has moved the cursor to the next line.
-            text_column = 1;
+            console_state.text_column = 1;
             break;
         }
     }
@@ -53,6 +54,7 @@ size_t read_console_device(char* bytes, size_t size) {
 }  // namespace
 
 FILE* open_console_device(uint32_t mode_bits) {
+    RT_ASSERT(console_state.console_created, "the device con opened before the console exists");
     const char* mode = mode_bits == (file_reading | file_writing) ? "r+" : (mode_bits & file_writing) ? "w" : "r";
     return platform::open_console_device(mode, {write_console_device, read_console_device});
 }

@@ -2,7 +2,7 @@
 #include "runtime/io/file_table.h"
 
 #include "platform/console_host.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 
@@ -15,30 +15,30 @@ namespace {
 // a log of both reads in the order the program wrote them. Once the
 // program has closed file 1 there is nothing to flush.
 void flush_standard_output() {
-    if (!(file_table[1].mode_bits & file_writing) || file_table[1].stream != stdout) return;
+    if (!(io_state.file_table[1].mode_bits & file_writing) || io_state.file_table[1].stream != stdout) return;
     platform::clear_write_error();
-    if (std::fflush(stdout) != 0) standard_output_error = platform::last_write_error();
+    if (std::fflush(stdout) != 0) io_state.standard_output_error = platform::last_write_error();
 }
 
 }  // namespace
 
 void setup_file_table() {
     io_state = {};
-    file_table[0] = {stdin, file_reading};
-    file_table[1] = {stdout, file_writing};
-    file_table[2] = {stderr, file_writing};
+    io_state.file_table[0] = {stdin, file_reading};
+    io_state.file_table[1] = {stdout, file_writing};
+    io_state.file_table[2] = {stderr, file_writing};
     platform::set_console_output_flush(flush_standard_output);
 }
 
 void forget_cached_streams() {
-    last_put_file = NoValue;
-    last_put_stream = nullptr;
-    last_get_file = NoValue;
-    last_get_stream = nullptr;
+    io_state.last_put_file = NoValue;
+    io_state.last_put_stream = nullptr;
+    io_state.last_get_file = NoValue;
+    io_state.last_get_stream = nullptr;
 }
 
 void output_lost(int32_t n, platform::WriteError error) {
-    if (!platform::write_error_known(error) && n == 1) error = standard_output_error;
+    if (!platform::write_error_known(error) && n == 1) error = io_state.standard_output_error;
     char reason[256];
     platform::describe_write_error(error, reason, sizeof reason);
     if (reason[0] != '\0') fatal_error_format("can't write to file number %d (%s)", int(n), reason);
@@ -47,7 +47,7 @@ void output_lost(int32_t n, platform::WriteError error) {
 
 void write_failed(FILE* stream, platform::WriteError error) {
     for (int32_t n = 0; n < file_table_size; ++n)
-        if (file_table[n].mode_bits != 0 && file_table[n].stream == stream) output_lost(n, error);
+        if (io_state.file_table[n].mode_bits != 0 && io_state.file_table[n].stream == stream) output_lost(n, error);
     // Only the standard streams are written to outside the table (after the
     // program closed their file numbers).
     output_lost(stream == stderr ? 2 : 1, error);
@@ -60,7 +60,7 @@ void flush_or_fatal(FILE* stream) {
 
 void flush_open_files() {
     for (int32_t n = 0; n < file_table_size; ++n)
-        if (file_table[n].mode_bits & file_writing) flush_or_fatal(file_table[n].stream);
+        if (io_state.file_table[n].mode_bits & file_writing) flush_or_fatal(io_state.file_table[n].stream);
 }
 
 int32_t check_file_number(Object fn) {
@@ -82,7 +82,7 @@ int32_t check_file_number(Object fn) {
 
 FILE* stream_for(Object fn, uint32_t wanted) {
     int32_t n = check_file_number(fn);
-    const FileEntry& entry = file_table[n];
+    const FileEntry& entry = io_state.file_table[n];
     if (entry.mode_bits & wanted) return entry.stream;
     if (entry.mode_bits == 0) fatal_error_format("file number %d is not open", int(n));
     fatal_error("wrong file mode for attempted operation");

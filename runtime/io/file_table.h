@@ -66,19 +66,19 @@ void flush_open_files();
 
 // The stream for writing to fn, through the output cache.
 inline FILE* output_stream(Object fn) {
-    if (fn == last_put_file) return last_put_stream;
+    if (fn == io_state.last_put_file) return io_state.last_put_stream;
     FILE* stream = stream_for(fn, file_writing);
-    last_put_file = is_integer(fn) ? fn : NoValue;
-    last_put_stream = stream;
+    io_state.last_put_file = is_integer(fn) ? fn : NoValue;
+    io_state.last_put_stream = stream;
     return stream;
 }
 
 // The stream for reading lines from fn, through the input cache.
 inline FILE* input_stream(Object fn) {
-    if (fn == last_get_file) return last_get_stream;
+    if (fn == io_state.last_get_file) return io_state.last_get_stream;
     FILE* stream = stream_for(fn, file_reading);
-    last_get_file = is_integer(fn) ? fn : NoValue;
-    last_get_stream = stream;
+    io_state.last_get_file = is_integer(fn) ? fn : NoValue;
+    io_state.last_get_stream = stream;
     return stream;
 }
 

@@ -1,8 +1,8 @@
 // io_state.h - everything that files and formatted output keep between
 // calls: the file table and its lookup caches, the text accumulator of
 // printf's string result, and the print state. One record for the whole
-// run, made afresh by setup_file_table, which start-up calls. Each field is
-// also known by its own name below, the name all the code uses.
+// run, made afresh by setup_file_table, which start-up calls. Code names
+// the record at each use (io_state.file_table).
 #pragma once
 
 #include <cstdint>
@@ -61,16 +61,5 @@ struct IoState {
     PrintState print_state = {};
 };
 extern IoState io_state;
-
-inline constexpr FileEntry (&file_table)[file_table_size] = io_state.file_table;
-inline constexpr Object& last_put_file = io_state.last_put_file;
-inline constexpr FILE*& last_put_stream = io_state.last_put_stream;
-inline constexpr Object& last_get_file = io_state.last_get_file;
-inline constexpr FILE*& last_get_stream = io_state.last_get_stream;
-inline constexpr platform::WriteError& standard_output_error = io_state.standard_output_error;
-inline constexpr char*& text_accumulator = io_state.text_accumulator;
-inline constexpr int32_t& accumulated_length = io_state.accumulated_length;
-inline constexpr int32_t& accumulated_spare = io_state.accumulated_spare;
-inline constexpr PrintState& print_state = io_state.print_state;
 
 }  // namespace rt

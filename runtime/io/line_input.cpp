@@ -6,7 +6,8 @@
 #include "runtime/console/console.h"
 #include "runtime/io/file_table.h"
 #include "runtime/sequences/building.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
@@ -19,7 +20,7 @@ struct LineSource {
         if (stream != nullptr) return getc_unlocked(stream);
         int32_t c = read_console_char();
         // The console's own echo has moved the cursor to the next line.
-        if (c == '\n') text_column = 1;
+        if (c == '\n') console_state.text_column = 1;
         return c;
     }
 };
@@ -30,26 +31,29 @@ Object read_line(Object fn) {
     LineSource source{input_stream(fn)};
     if (source.stream == stdin) {
         ensure_console();
-        if (stdin_is_console) source.stream = nullptr;
+        if (console_state.stdin_is_console) source.stream = nullptr;
     }
 
     int32_t c = source.next();
     if (c == EOF) return -1;
     int32_t n = 0;
-    for (;;) {
-        text_scratch[n++] = char(c);
-        if (c == '\n' || n == text_scratch_size) break;
-        c = source.next();
-        if (c == EOF) break;
+    Object line;
+    {
+        TextScratch scratch;
+        char* text = scratch.text();
+        for (;;) {
+            text[n++] = char(c);
+            if (c == '\n' || n == TextScratch::size) break;
+            c = source.next();
+            if (c == EOF) break;
+        }
+        SequenceBlock* block = new_sequence(n);
+        for (int32_t i = 0; i < n; ++i) block->elements[i] = uint8_t(text[i]);
+        line = sequence_object(block);
     }
 
-    SequenceBlock* block = new_sequence(n);
-    const unsigned char* stored = reinterpret_cast<const unsigned char*>(text_scratch);
-    for (int32_t i = 0; i < n; ++i) block->elements[i] = stored[i];
-    Object line = sequence_object(block);
-
     // A full buffer without a line feed: the line goes on.
-    if (n == text_scratch_size && stored[n - 1] != '\n') {
+    if (n == TextScratch::size && c != '\n') {
         do {
             c = source.next();
             if (c == EOF) break;

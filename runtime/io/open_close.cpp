@@ -9,7 +9,7 @@
 #include "runtime/io/console_device.h"
 #include "runtime/io/file_table.h"
 #include "runtime/io/text.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 
@@ -53,7 +53,7 @@ Object open(Object name, Object mode) {
     if (chosen == nullptr) fatal_error("invalid open mode");
 
     int32_t n = 3;
-    while (n < file_table_size && file_table[n].mode_bits != 0) ++n;
+    while (n < file_table_size && io_state.file_table[n].mode_bits != 0) ++n;
     if (n == file_table_size) fatal_error("can't open -- too many open files");
 
     // A name with a character 0 inside is no file the system can open.
@@ -66,14 +66,14 @@ Object open(Object name, Object mode) {
         stream = std::fopen(name_text, chosen->library);
     }
     if (stream == nullptr) return -1;
-    file_table[n] = {stream, chosen->mode_bits};
+    io_state.file_table[n] = {stream, chosen->mode_bits};
     return n;
 }
 
 void close_file(Object fn) {
     forget_cached_streams();
     int32_t n = check_file_number(fn);
-    FileEntry& entry = file_table[n];
+    FileEntry& entry = io_state.file_table[n];
     if (entry.mode_bits == 0) return;
     // The console's text (a fatal report among it) goes to standard error
     // without a terminal; it keeps a descriptor of its own.

@@ -16,13 +16,14 @@ namespace {
 
 constexpr int32_t number_buffer_size = 32;
 
-void write_piece(const char* text) { put_text(print_state.destination, text); }
+void write_piece(const char* text) { put_text(io_state.print_state.destination, text); }
 
 // Counts n more characters on the line. A start column near the top of the
 // 32-bit range must not wrap round: the count stops at the largest value,
 // which is past every margin, as the true count would be.
 void advance_column(int32_t n) {
-    print_state.column = print_state.column > INT32_MAX - n ? INT32_MAX : print_state.column + n;
+    io_state.print_state.column =
+        io_state.print_state.column > INT32_MAX - n ? INT32_MAX : io_state.print_state.column + n;
 }
 
 // Writes a number's text and counts its width.
@@ -47,29 +48,29 @@ void print_held(Object x) {
 }  // namespace
 
 void print_value(Object fn, Object x, bool screen_lines) {
-    int32_t margin = screen_lines ? screen_columns - 8 : INT32_MAX;
+    int32_t margin = screen_lines ? console_state.screen_columns - 8 : INT32_MAX;
     FILE* stream = output_stream(fn);
-    print_state = {INT32_MAX, margin, 0, stream, false};
+    io_state.print_state = {INT32_MAX, margin, 0, stream, false};
     print_held(x);
     if (screen_lines) put_text(stream, "\n");
 }
 
 void print_with_limits(FILE* stream, Object x, int32_t lines, int32_t margin, int32_t start_column) {
-    print_state = {lines, margin, start_column, stream, stream != stderr};
+    io_state.print_state = {lines, margin, start_column, stream, stream != stderr};
     print_held(x);
 }
 
 void check_print_line(int32_t n) {
-    if (print_state.lines_left == 0) return;
-    if (int64_t(print_state.column) + n > print_state.right_margin) {
+    if (io_state.print_state.lines_left == 0) return;
+    if (int64_t(io_state.print_state.column) + n > io_state.print_state.right_margin) {
         // A negative budget never comes down to 0: it is no limit, and is
         // not counted down past the 32-bit range either.
-        if (print_state.lines_left > 0) --print_state.lines_left;
-        if (print_state.lines_left == 0) {
+        if (io_state.print_state.lines_left > 0) --io_state.print_state.lines_left;
+        if (io_state.print_state.lines_left == 0) {
             write_piece("...");
-            print_state.column = -1;
+            io_state.print_state.column = -1;
         } else {
-            print_state.column = 0;
+            io_state.print_state.column = 0;
             write_piece("\n");
         }
     }
@@ -86,8 +87,8 @@ namespace {
 void print_atom(Object x) {
     if (is_integer(x)) {
         write_number("%ld", long(x));
-        if (print_state.char_forms && x >= 32 && x <= 127)
-            advance_column(print_char_form(print_state.destination, x));
+        if (io_state.print_state.char_forms && x >= 32 && x <= 127)
+            advance_column(print_char_form(io_state.print_state.destination, x));
         return;
     }
     write_number("%.10g", double_value(x));
@@ -103,7 +104,7 @@ struct PrintLevel {
 // the print.
 bool open_brace() {
     check_print_line(1);
-    if (print_state.column == -1) return false;
+    if (io_state.print_state.column == -1) return false;
     write_piece("{");
     advance_column(1);
     return true;
@@ -117,12 +118,12 @@ void close_brace() {
 // After an element of level: a comma and the line check unless it was the
 // last. False when the print has ended.
 [[gnu::always_inline]] inline bool after_element(const PrintLevel& level) {
-    if (print_state.column == -1) return false;
+    if (io_state.print_state.column == -1) return false;
     if (level.left > 0) {
         write_piece(",");
         advance_column(1);
         check_print_line(6);
-        if (print_state.column == -1) return false;
+        if (io_state.print_state.column == -1) return false;
     }
     return true;
 }
@@ -164,7 +165,7 @@ void print_on(WalkStack<PrintLevel>& open, Object x) {
                 open.push(level);
                 break;
             }
-            if (print_state.column == -1 && !empty) return;
+            if (io_state.print_state.column == -1 && !empty) return;
             close_brace();
             if (open.empty()) return;
             level = open.pop();
@@ -192,14 +193,14 @@ void print_nested(Object x, int32_t levels) {
     if (!open_brace()) return;
     PrintLevel level = {sequence_elements(x), sequence_length(x)};
     print_elements(level, levels);
-    if (print_state.column == -1 && sequence_length(x) > 0) return;
+    if (io_state.print_state.column == -1 && sequence_length(x) > 0) return;
     close_brace();
 }
 
 }  // namespace
 
 void print_object(Object x) {
-    if (print_state.lines_left == 0) return;
+    if (io_state.print_state.lines_left == 0) return;
     if (is_atom(x)) {
         print_atom(x);
         return;

@@ -14,7 +14,8 @@
 #include "runtime/io/printf_fields.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
@@ -59,8 +60,9 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
         return;
     }
     va_copy(again, args);
-    char* out = text_scratch;
-    uint32_t size = text_scratch_size;
+    TextScratch scratch;
+    char* out = scratch.text();
+    uint32_t size = TextScratch::size;
     if (room > size) {
         size = room;
         out = static_cast<char*>(text_block(size));
@@ -71,7 +73,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
         // here: no text can be made for it, so the piece is empty.
         out[0] = '\0';
     } else if (uint32_t(needed) >= size) {
-        if (out != text_scratch) storage_free(out);
+        if (out != scratch.text()) storage_free(out);
         size = uint32_t(needed) + 1;
         out = static_cast<char*>(text_block(size));
         std::vsnprintf(out, size, directive, again);
@@ -79,7 +81,7 @@ void put_formatted(FILE* destination, uint32_t room, const char* directive, ...)
     va_end(again);
     va_end(args);
     put_text(destination, out);
-    if (out != text_scratch) storage_free(out);
+    if (out != scratch.text()) storage_free(out);
 }
 
 // Turns the directive of an integer conversion, whose flag and width

@@ -15,23 +15,23 @@ namespace {
 // only now and then.
 void accumulate(const char* text) {
     uint32_t length = uint32_t(std::strlen(text));
-    if (text_accumulator == nullptr) {
+    if (io_state.text_accumulator == nullptr) {
         if (uint64_t(length) + 81 > largest_storage_request) storage_out_of_memory();
-        accumulated_spare = 80;
-        text_accumulator = static_cast<char*>(storage_alloc(length + 81));
-        std::memcpy(text_accumulator, text, length + 1);
-        accumulated_length = int32_t(length);
+        io_state.accumulated_spare = 80;
+        io_state.text_accumulator = static_cast<char*>(storage_alloc(length + 81));
+        std::memcpy(io_state.text_accumulator, text, length + 1);
+        io_state.accumulated_length = int32_t(length);
         return;
     }
-    if (length > uint32_t(accumulated_spare)) {
-        uint64_t size = uint64_t(accumulated_length) + length + 200 + 1;
+    if (length > uint32_t(io_state.accumulated_spare)) {
+        uint64_t size = uint64_t(io_state.accumulated_length) + length + 200 + 1;
         if (size > largest_storage_request) storage_out_of_memory();
-        accumulated_spare = int32_t(length + 200);
-        text_accumulator = static_cast<char*>(storage_realloc(text_accumulator, uint32_t(size)));
+        io_state.accumulated_spare = int32_t(length + 200);
+        io_state.text_accumulator = static_cast<char*>(storage_realloc(io_state.text_accumulator, uint32_t(size)));
     }
-    std::memcpy(text_accumulator + accumulated_length, text, length + 1);
-    accumulated_spare -= int32_t(length);
-    accumulated_length += int32_t(length);
+    std::memcpy(io_state.text_accumulator + io_state.accumulated_length, text, length + 1);
+    io_state.accumulated_spare -= int32_t(length);
+    io_state.accumulated_length += int32_t(length);
 }
 
 // Text for a stream of the C library; a write that fails has lost it.
@@ -49,7 +49,7 @@ void put_text(FILE* destination, const char* text) {
         console_write(text);
     } else if (destination == stdout || destination == stderr) {
         ensure_console();
-        if (stdout_is_console || destination == stderr) {
+        if (console_state.stdout_is_console || destination == stderr) {
             console_write(text);
         } else {
             put_on_stream(destination, text);
@@ -60,11 +60,11 @@ void put_text(FILE* destination, const char* text) {
 }
 
 Object take_accumulated_text() {
-    Object text = new_string(text_accumulator != nullptr ? text_accumulator : "");
-    if (text_accumulator != nullptr) storage_free(text_accumulator);
-    text_accumulator = nullptr;
-    accumulated_length = 0;
-    accumulated_spare = 0;
+    Object text = new_string(io_state.text_accumulator != nullptr ? io_state.text_accumulator : "");
+    if (io_state.text_accumulator != nullptr) storage_free(io_state.text_accumulator);
+    io_state.text_accumulator = nullptr;
+    io_state.accumulated_length = 0;
+    io_state.accumulated_spare = 0;
     return text;
 }
 

@@ -1,5 +1,6 @@
-// write_to_file.cpp - write_to_file. Sequences go out through text_scratch
-// in pieces of at most 1039 characters, one call each.
+// write_to_file.cpp - write_to_file. Sequences go out through the text
+// scratch (text_scratch.h) in pieces of at most 1039 characters, one call
+// each.
 #include "runtime/io/write_to_file.h"
 
 #include <cstdio>
@@ -7,7 +8,8 @@
 #include "runtime/io/file_table.h"
 #include "runtime/io/put_text.h"
 #include "runtime/io/text.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
@@ -25,16 +27,17 @@ void write_to_file(Object fn, Object x) {
         }
         return;
     }
-    constexpr int32_t piece = text_scratch_size - 1;
+    constexpr int32_t piece = TextScratch::size - 1;
     const Object* elements = sequence_elements(x);
     int32_t left = sequence_length(x);
+    TextScratch scratch;
     while (left > 0) {
-        int32_t n = left < text_scratch_size ? left : piece;
-        elements_to_text(text_scratch, elements, n);
+        int32_t n = left < TextScratch::size ? left : piece;
+        elements_to_text(scratch.text(), elements, n);
         if (standard) {
-            put_text(stream, text_scratch);
+            put_text(stream, scratch.text());
         } else {
-            if (std::fwrite(text_scratch, 1, size_t(n), stream) != size_t(n))
+            if (std::fwrite(scratch.text(), 1, size_t(n), stream) != size_t(n))
                 write_failed(stream, platform::last_write_error());
         }
         elements += n;

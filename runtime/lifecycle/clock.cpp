@@ -5,6 +5,6 @@
 
 namespace rt {
 
-double elapsed_seconds() { return double(platform::tick_count()) / double(clock_rate); }
+double elapsed_seconds() { return double(platform::tick_count()) / double(lifecycle_state.clock_rate); }
 
 }  // namespace rt

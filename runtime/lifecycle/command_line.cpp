@@ -8,8 +8,9 @@
 #include "platform/process.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/startup.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
@@ -81,25 +82,29 @@ char** program_arguments(const platform::CommandLine& command_line, int32_t& cou
 }
 
 void store_arguments(int32_t argc, char** argv) {
-    argument_count = argc + 1;
-    argument_vector = static_cast<char**>(storage_alloc(4 * uint32_t(argc + 1)));
-    argument_vector[0] = argv[0];
-    for (int32_t i = 0; i < argc; ++i) argument_vector[i + 1] = argv[i];
+    lifecycle_state.argument_count = argc + 1;
+    lifecycle_state.argument_vector = static_cast<char**>(storage_alloc(4 * uint32_t(argc + 1)));
+    lifecycle_state.argument_vector[0] = argv[0];
+    for (int32_t i = 0; i < argc; ++i) lifecycle_state.argument_vector[i + 1] = argv[i];
 }
 
 Object command_line_sequence() {
-    SequenceBlock* block = new_sequence(argument_count);
-    for (int32_t i = 0; i < argument_count; ++i) block->elements[i] = new_string(argument_vector[i]);
+    SequenceBlock* block = new_sequence(lifecycle_state.argument_count);
+    for (int32_t i = 0; i < lifecycle_state.argument_count; ++i)
+        block->elements[i] = new_string(lifecycle_state.argument_vector[i]);
     return sequence_object(block);
 }
 
 int32_t find_routine(int32_t limit, int32_t scope, Object name) {
-    if (!is_sequence(name) || sequence_length(name) >= message_buffer_size) return -1;
-    if (!name_to_text(message_buffer, name)) return -1;  // no routine's name holds a character 0
+    if (!is_sequence(name) || !TextScratch::fits(name)) return -1;
+    TextScratch scratch;
+    if (!name_to_text(scratch.text(), name)) return -1;  // no routine's name holds a character 0
     // The end entry stops the walk even when limit lies beyond its position.
-    for (int32_t i = 0; routine_table[i].position != routine_table_end && routine_table[i].position <= limit; ++i) {
-        const RoutineEntry& entry = routine_table[i];
-        if (std::strcmp(entry.name, message_buffer) == 0 && (entry.scope == scope || entry.scope < 0)) return i;
+    for (int32_t i = 0; lifecycle_state.routine_table[i].position != routine_table_end &&
+                        lifecycle_state.routine_table[i].position <= limit;
+         ++i) {
+        const RoutineEntry& entry = lifecycle_state.routine_table[i];
+        if (std::strcmp(entry.name, scratch.text()) == 0 && (entry.scope == scope || entry.scope < 0)) return i;
     }
     return -1;
 }

@@ -13,8 +13,8 @@ void exit_program(int32_t code) {
     // must reach them: a write that fails now is a fatal error, which comes
     // back here with program_ending set (fatal_error sets it) and does not
     // look again.
-    bool check_files = !program_ending;
-    program_ending = true;
+    bool check_files = !lifecycle_state.program_ending;
+    lifecycle_state.program_ending = true;
     if (check_files) flush_open_files();
     if (code != 0) {
         // The console window would close with the process: let the user read

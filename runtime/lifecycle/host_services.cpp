@@ -9,8 +9,9 @@
 #include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/command_line.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
+#include "runtime/values/text_scratch.h"
 
 namespace rt {
 
@@ -47,9 +48,6 @@ bool waits_for_key(Object mode, const char* message) {
     fatal_error(message);
 }
 
-// Whether command fits in message_buffer with its terminating zero.
-bool fits_message_buffer(Object command) { return sequence_length(command) < message_buffer_size; }
-
 // What the program wrote so far goes out before the child writes anything,
 // and the child gets the terminal in the mode it was found in.
 void before_child() {
@@ -74,14 +72,17 @@ int32_t run_program(char** words) {
 void system(Object command, Object mode) {
     if (!is_sequence(command)) fatal_error("first argument of system() must be a sequence");
     bool wait = waits_for_key(mode, "second argument of system() must be an atom");
-    if (!fits_message_buffer(command)) fatal_error("system() command is too long");
+    if (!TextScratch::fits(command)) fatal_error("system() command is too long");
     // Running the command through the shell is what this service is for;
     // a command with a character 0 inside cannot be handed on whole, and is
     // not run at all, as a command that cannot be started.
-    if (name_to_text(message_buffer, command)) {
-        before_child();
-        (void)::system(message_buffer);
-        after_child();
+    {
+        TextScratch scratch;
+        if (name_to_text(scratch.text(), command)) {
+            before_child();
+            (void)::system(scratch.text());
+            after_child();
+        }
     }
     if (wait) read_key(true);
 }
@@ -89,15 +90,18 @@ void system(Object command, Object mode) {
 Object system_exec(Object command, Object mode) {
     if (!is_sequence(command)) fatal_error("first argument of system_exec() must be a sequence");
     bool wait = waits_for_key(mode, "second argument of system_exec() must be an atom");
-    if (!fits_message_buffer(command)) return -1;
+    if (!TextScratch::fits(command)) return -1;
     // A character 0 inside would cut the command short: it cannot be started.
     int32_t status = -1;
-    if (name_to_text(message_buffer, command)) {
-        int32_t count = 0;
-        char** words = split_command_line(message_buffer, count);
-        // No word, no program: nothing is started.
-        if (count > 0) status = run_program(words);
-        storage_heap->release(words);
+    {
+        TextScratch scratch;
+        if (name_to_text(scratch.text(), command)) {
+            int32_t count = 0;
+            char** words = split_command_line(scratch.text(), count);
+            // No word, no program: nothing is started.
+            if (count > 0) status = run_program(words);
+            storage_heap->release(words);
+        }
     }
     if (wait) read_key(true);
     return status >= MIN_INTEGER && status <= MAX_INTEGER ? Object(status) : new_double(double(status));
@@ -105,12 +109,12 @@ Object system_exec(Object command, Object mode) {
 
 Object getenv(Object name) {
     if (!is_sequence(name)) fatal_error("argument to getenv must be a sequence");
-    uint32_t length = uint32_t(sequence_length(name));
-    char* text = message_buffer;
-    if (length + 1 > uint32_t(message_buffer_size)) text = static_cast<char*>(storage_alloc(length + 1));
+    TextScratch scratch;
+    bool fits = TextScratch::fits(name);
+    char* text = fits ? scratch.text() : static_cast<char*>(storage_alloc(uint32_t(sequence_length(name)) + 1));
     // A name with a character 0 inside names no variable.
     const char* value = name_to_text(text, name) ? std::getenv(text) : nullptr;
-    if (text != message_buffer) storage_free(text);
+    if (!fits) storage_free(text);
     return value == nullptr ? Object(-1) : new_string(value);
 }
 

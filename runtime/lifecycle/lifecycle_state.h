@@ -1,8 +1,8 @@
 // lifecycle_state.h - everything the lifecycle keeps between calls: what
 // the program handed over at start, the kept arguments, the error file's
 // name, the end of the program and the trace. One record for the whole run,
-// made afresh by runtime_startup. Each field is also known by its own name
-// below, the name all the code uses.
+// made afresh by runtime_startup. Code names the record at each use
+// (lifecycle_state.error_file_name).
 #pragma once
 
 #include <cstdint>
@@ -41,15 +41,5 @@ struct LifecycleState {
     int32_t trace_line_count = 0;
 };
 extern LifecycleState lifecycle_state;
-
-inline constexpr RoutineEntry*& routine_table = lifecycle_state.routine_table;
-inline constexpr int32_t& clock_rate = lifecycle_state.clock_rate;
-inline constexpr void*& module_instance = lifecycle_state.module_instance;
-inline constexpr char*& error_file_name = lifecycle_state.error_file_name;
-inline constexpr int32_t& argument_count = lifecycle_state.argument_count;
-inline constexpr char**& argument_vector = lifecycle_state.argument_vector;
-inline constexpr bool& program_ending = lifecycle_state.program_ending;
-inline constexpr const char*& last_traced_line = lifecycle_state.last_traced_line;
-inline constexpr bool& trace_enabled = lifecycle_state.trace_enabled;
 
 }  // namespace rt

@@ -20,9 +20,9 @@ namespace {
 // the heap when it replaces the name. A refusal here is reported like any
 // other; fatal_error then writes under the default name.
 void set_default_error_file_name() {
-    error_file_name = static_cast<char*>(storage_heap->allocate(8));
-    if (error_file_name == nullptr) storage_out_of_memory();
-    std::strcpy(error_file_name, default_error_file_name);
+    lifecycle_state.error_file_name = static_cast<char*>(storage_heap->allocate(8));
+    if (lifecycle_state.error_file_name == nullptr) storage_out_of_memory();
+    std::strcpy(lifecycle_state.error_file_name, default_error_file_name);
 }
 }  // namespace
 
@@ -30,7 +30,7 @@ void runtime_startup(RoutineEntry* table, int32_t rate) {
     // The lifecycle's own record afresh, with what the program hands over:
     // the table and the rate, and the module instance that the entry stored
     // before it called start-up.
-    lifecycle_state = {.routine_table = table, .clock_rate = rate, .module_instance = module_instance};
+    lifecycle_state = {.routine_table = table, .clock_rate = rate, .module_instance = lifecycle_state.module_instance};
     console_setup();
     storage_setup();
     random_setup();

@@ -15,8 +15,8 @@ constexpr long marker_size = long(sizeof end_marker / sizeof end_marker[0]) * tr
 }  // namespace
 
 void trace_line(const char* text) {
-    last_traced_line = text;
-    if (!trace_enabled) return;
+    lifecycle_state.last_traced_line = text;
+    if (!lifecycle_state.trace_enabled) return;
     LifecycleState& s = lifecycle_state;
     if (s.trace_file == nullptr) {
         s.trace_file = std::fopen("ctrace.out", "wb");

@@ -14,7 +14,7 @@
 #include "runtime/machine/file_offsets.h"
 #include "runtime/sequences/building.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/storage.h"
 
 namespace rt {
@@ -85,6 +85,60 @@ Object directory_entry(const platform::FoundFile& found) {
     return sequence_object(entry);
 }
 
+// The entries that one search found, one after the other in a plain block
+// of storage_heap. A heap block may start on any boundary, so each entry is
+// copied in and out as bytes.
+struct FoundEntries {
+    uint8_t* bytes;
+    uint32_t count;
+
+    platform::FoundFile entry(uint32_t k) const {
+        platform::FoundFile found;
+        std::memcpy(&found, bytes + size_t(k) * sizeof found, sizeof found);
+        return found;
+    }
+};
+
+// block resized to bytes (allocated when null), asked once more after the
+// caches are given back, as storage asks; null when refused twice.
+void* plain_block(void* block, uint32_t bytes) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        void* p = block == nullptr ? storage_heap->allocate(bytes) : storage_heap->resize(block, bytes);
+        if (p != nullptr) return p;
+        flush_caches();
+    }
+    return nullptr;
+}
+
+// Every entry of the search, found first, gathered before any of them
+// becomes an Object, and the search closed. It holds a resource of the
+// system (a directory stream, a find handle) that only close gives back,
+// and the fatal path runs no destructor: in the fuzz build it jumps back to
+// the target over this frame. So nothing here ends fatally while the search
+// is open; a refusal of the heap closes it first and is reported after.
+FoundEntries gather(platform::DirectorySearch& search, const platform::FoundFile& first) {
+    constexpr uint32_t most_entries = largest_storage_request / sizeof(platform::FoundFile);
+    FoundEntries list = {nullptr, 0};
+    uint32_t capacity = 0;
+    platform::FoundFile found = first;
+    do {
+        if (list.count == capacity) {
+            uint32_t grown = capacity == 0 ? 16 : capacity > most_entries / 2 ? most_entries : capacity * 2;
+            void* block = grown > capacity ? plain_block(list.bytes, grown * uint32_t(sizeof found)) : nullptr;
+            if (block == nullptr) {
+                search.close();
+                if (list.bytes != nullptr) storage_heap->release(list.bytes);
+                storage_out_of_memory();
+            }
+            list.bytes = static_cast<uint8_t*>(block);
+            capacity = grown;
+        }
+        std::memcpy(list.bytes + size_t(list.count++) * sizeof found, &found, sizeof found);
+    } while (search.next(found));
+    search.close();
+    return list;
+}
+
 }  // namespace
 
 Object dir(Object argument) {
@@ -111,12 +165,11 @@ Object dir(Object argument) {
     }
     if (!any) return -1;
 
-    Object result = sequence_object(new_sequence(0));
-    do {
-        append_element(&result, result, directory_entry(found));
-    } while (search.next(found));
-    search.close();
-    return result;
+    FoundEntries list = gather(search, found);
+    SequenceBlock* result = new_sequence(int32_t(list.count));
+    for (uint32_t k = 0; k < list.count; ++k) result->elements[k] = directory_entry(list.entry(k));
+    storage_heap->release(list.bytes);
+    return sequence_object(result);
 }
 
 Object current_directory(Object) {

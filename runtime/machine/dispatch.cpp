@@ -1,7 +1,7 @@
 // dispatch.cpp - machine_func: from a service code to its row.
 #include "runtime/machine/machine.h"
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/error_report.h"
 #include "runtime/values/arguments.h"
 
 namespace rt {

@@ -8,7 +8,7 @@
 #include "runtime/io/file_table.h"
 #include "runtime/machine/file_offsets.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 static_assert(sizeof(off_t) == 8, "file offsets are 64-bit: build with _FILE_OFFSET_BITS=64");
 
@@ -17,9 +17,9 @@ namespace rt {
 Object seek(Object argument) {
     const Object* e = service_elements("seek", argument, 2);
     int32_t n = check_file_number(e[0]);
-    if (file_table[n].mode_bits == 0) fatal_error("file must be open for seek()");
+    if (io_state.file_table[n].mode_bits == 0) fatal_error("file must be open for seek()");
     int32_t position = named_integer_argument("seek", e[1]);
-    FILE* stream = file_table[n].stream;
+    FILE* stream = io_state.file_table[n].stream;
     platform::clear_write_error();
     int moved;
     if (is_double(e[1]) && double_value(e[1]) >= 2147483648.0) {
@@ -38,15 +38,15 @@ Object seek(Object argument) {
     // lost, which is no mere "could not move". Windows' C run time moves all
     // the same and reports success, leaving only the stream's error
     // indicator.
-    if ((file_table[n].mode_bits & file_writing) && std::ferror(stream))
+    if ((io_state.file_table[n].mode_bits & file_writing) && std::ferror(stream))
         output_lost(n, platform::last_write_error());
     return moved == 0 ? 0 : -1;
 }
 
 Object where(Object argument) {
     int32_t n = check_file_number(argument);
-    if (file_table[n].mode_bits == 0) fatal_error("file must be open for where()");
-    off_t position = ftello(file_table[n].stream);
+    if (io_state.file_table[n].mode_bits == 0) fatal_error("file must be open for where()");
+    off_t position = ftello(io_state.file_table[n].stream);
     if (position < 0) fatal_error("where() failed on this file");
     return offset_to_atom(uint64_t(position));
 }

@@ -7,6 +7,7 @@
 // own header; service_table.cpp gathers them into the table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "runtime/machine/service_codes.h"
@@ -35,6 +36,6 @@ struct ServiceRow {
 constexpr int32_t last_service_code = 64;
 
 // Indexed by service code; row 0 and rows 39 to 41 are empty.
-extern const ServiceRow machine_services[last_service_code + 1];
+extern const std::array<ServiceRow, last_service_code + 1> machine_services;
 
 }  // namespace rt

@@ -9,7 +9,7 @@
 #include "platform/process.h"
 #include "runtime/console/console.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/error_report.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/machine/machine.h"
 #include "runtime/values/arguments.h"
@@ -45,7 +45,7 @@ Object free_the_console(Object) {
     return 1;
 }
 
-Object instance_handle(Object) { return unsigned_to_atom(uint32_t(uintptr_t(module_instance))); }
+Object instance_handle(Object) { return unsigned_to_atom(uint32_t(uintptr_t(lifecycle_state.module_instance))); }
 
 Object set_error_file_name(Object argument) {
     Object name = service_sequence("machine(57,...)", argument);
@@ -56,8 +56,8 @@ Object set_error_file_name(Object argument) {
     // becomes the empty name, which no open accepts, so a later report goes
     // to the console alone, as for any error file that cannot be written.
     if (!name_to_text(block, name)) block[0] = '\0';
-    storage_heap->release(error_file_name);
-    error_file_name = block;
+    storage_heap->release(lifecycle_state.error_file_name);
+    lifecycle_state.error_file_name = block;
     return 1;
 }
 

@@ -12,7 +12,7 @@
 #include "runtime/native/float_control.h"
 #include "runtime/native/native_state.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/holders.h"
 
 namespace rt {
@@ -64,9 +64,9 @@ uint32_t write_callback_entry(uint8_t* code, int32_t routine, int32_t count) {
 
 // Whether index names a routine_table entry before the end entry.
 bool is_routine_index(int32_t index) {
-    if (routine_table == nullptr || index < 0) return false;
+    if (lifecycle_state.routine_table == nullptr || index < 0) return false;
     for (int32_t i = 0; i <= index; ++i)
-        if (routine_table[i].position == routine_table_end) return false;
+        if (lifecycle_state.routine_table[i].position == routine_table_end) return false;
     return true;
 }
 
@@ -99,10 +99,10 @@ Object run_routine(void* address, int32_t count, const Object* a) {
 
 }  // namespace
 
-Object make_callback(Object argument) {
+Object call_back(Object argument) {
     int32_t routine = integer_argument(argument);
     if (!is_routine_index(routine)) fatal_error_format("call_back: bad routine number (%d)", int(routine));
-    int32_t count = routine_table[routine].arg_count;
+    int32_t count = lifecycle_state.routine_table[routine].arg_count;
     if (count < 0 || count > callback_argument_limit) fatal_error("routine has too many parameters for call-back");
     uint8_t code[callback_entry_limit];
     void* entry = platform::place_code(code, write_callback_entry(code, routine, count));
@@ -112,13 +112,13 @@ Object make_callback(Object argument) {
 
 uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                            uint32_t a6, uint32_t a7, uint32_t a8) {
-    if (program_ending) return 0;
+    if (lifecycle_state.program_ending) return 0;
     RT_ASSERT(is_routine_index(routine), "a call-back entry for a routine the routine table does not have");
     FloatControl native = read_float_control();
-    bool switched = !same_float_control(native, default_float_control);
-    if (switched) write_float_control(default_float_control);
+    bool switched = !same_float_control(native, native_state.default_float_control);
+    if (switched) write_float_control(native_state.default_float_control);
 
-    const RoutineEntry& entry = routine_table[routine];
+    const RoutineEntry& entry = lifecycle_state.routine_table[routine];
     int32_t count = entry.arg_count;
     const uint32_t words[callback_argument_limit] = {a1, a2, a3, a4, a5, a6, a7, a8};
     Object arguments[callback_argument_limit];
@@ -126,12 +126,12 @@ uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a
     // and keeps its argument; the routine owns a reference of its own
     // (ownership rules 3 and 4).
     for (int32_t k = 0; k < count; ++k) {
-        assign(callback_argument_holders[k]->value, unsigned_to_atom(words[k]));
-        arguments[k] = callback_argument_holders[k]->value;
+        assign(values_state.callback_argument_holders[k]->value, unsigned_to_atom(words[k]));
+        arguments[k] = values_state.callback_argument_holders[k]->value;
         add_reference(arguments[k]);
     }
     Object result = run_routine(entry.address, count, arguments);
-    assign(callback_argument_holders[callback_result_holder]->value, result);
+    assign(values_state.callback_argument_holders[callback_result_holder]->value, result);
     uint32_t word = uint32_t(named_integer_argument("call-back", result));
 
     if (switched) write_float_control(native);

@@ -76,7 +76,7 @@ static_assert(callback_result_holder == callback_argument_limit,
 // more arguments is the fatal error "routine has too many parameters for
 // call-back"; an index that is not an entry before the table's end is
 // "call_back: bad routine number (N)".
-Object make_callback(Object argument);
+Object call_back(Object argument);
 
 // What every entry calls: runs routine_table entry routine with the first
 // arg_count of a1..a8, each made an atom by unsigned_to_atom, and returns

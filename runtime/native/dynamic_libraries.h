@@ -74,6 +74,6 @@ Object define_c_routine(Object argument);
 // Service 56: argument {handle, variable name}. Returns the address of the
 // variable as an atom, or -1 when the library has no such name. The handle
 // check names "define_c_proc/func", as for service 51.
-Object find_variable(Object argument);
+Object define_c_var(Object argument);
 
 }  // namespace rt

@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "platform/build_switches.h"
+#include "platform/libraries.h"
 #include "runtime/io/text.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/error_report.h"
 #include "runtime/native/dynamic_libraries.h"
 #include "runtime/native/float_control.h"
 #include "runtime/native/native_state.h"
@@ -23,7 +24,10 @@ NativeState native_state;
 
 void prepare_native_call() {
     native_state = {};
-    default_float_control = read_float_control();
+    // The handles of libraries loaded before are forgotten with the
+    // routines declared from them.
+    platform::libraries_setup();
+    native_state.default_float_control = read_float_control();
 }
 
 }  // namespace rt
@@ -158,9 +162,10 @@ struct CheckedCall {
 // declared, the number of arguments.
 CheckedCall check_call(bool returns_value, Object routine_number, Object arguments) {
     int32_t n = named_integer_argument("c_proc/c_func", routine_number);
-    if (uint32_t(n) >= uint32_t(c_routine_count)) fatal_error_format("c_proc/c_func: bad routine number (%d)", int(n));
+    if (uint32_t(n) >= uint32_t(native_state.c_routine_count))
+        fatal_error_format("c_proc/c_func: bad routine number (%d)", int(n));
     if (!is_sequence(arguments)) fatal_error("c_proc/c_func: argument list must be a sequence");
-    const CRoutine& routine = c_routine_table[n];
+    const CRoutine& routine = native_state.c_routine_table[n];
     int32_t result_code = code_of(routine.result_type);
 
     char name[100];

@@ -35,7 +35,8 @@ namespace rt {
 // program with "c_proc/c_func is not supported in Quenby for WIN32".
 Object call_c_routine(bool returns_value, Object routine_number, Object arguments);
 
-// Start-up's last step: native_state afresh (no routine declared), and the
+// Start-up's last step: native_state afresh (no routine declared, no
+// library handle known: platform::libraries_setup), and the
 // floating-point control state that the program starts with recorded
 // (float_control.h), under which call-backs from native code run
 // translated routines. Native calls build their argument area afresh at

@@ -1,8 +1,8 @@
 // native_state.h - everything the native code interface keeps between
 // calls: the table of declared native routines and the floating-point
 // control state that call-backs run under. One record for the whole run,
-// made afresh by prepare_native_call, which start-up calls last. Each field
-// is also known by its own name below, the name all the code uses.
+// made afresh by prepare_native_call, which start-up calls last. Code names
+// the record at each use (native_state.c_routine_table).
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,5 @@ struct NativeState {
     FloatControl default_float_control = {0x1F80, 0x037F, 0};
 };
 extern NativeState native_state;
-
-inline constexpr CRoutine*& c_routine_table = native_state.c_routine_table;
-inline constexpr int32_t& c_routine_count = native_state.c_routine_count;
-inline constexpr int32_t& c_routine_capacity = native_state.c_routine_capacity;
-inline constexpr FloatControl& default_float_control = native_state.default_float_control;
 
 }  // namespace rt

@@ -12,6 +12,7 @@
 
 #include <emmintrin.h>
 
+#include "platform/build_switches.h"
 #include "runtime/operators/op_codes.h"
 #include "runtime/operators/operator_errors.h"
 
@@ -84,11 +85,11 @@ enum class PatternOp { bit_and, bit_or, bit_xor };
 // on its chain of dependent operations. (Clang converts the plain way in
 // the SSE registers itself.)
 [[gnu::always_inline]] inline double bit_xor_patterns_value(double a, double b) {
-#if defined(__clang__)
-    return double(bit_xor_patterns(a, b));
-#else
-    return _mm_cvtsd_f64(_mm_cvtepi32_pd(combine_patterns(a, b, PatternOp::bit_xor)));
-#endif
+    if constexpr (build::clang) {
+        return double(bit_xor_patterns(a, b));
+    } else {
+        return _mm_cvtsd_f64(_mm_cvtepi32_pd(combine_patterns(a, b, PatternOp::bit_xor)));
+    }
 }
 // The pattern of a whole number a in 0 .. 2^32 - 1, for a caller that knows
 // a is one (a remainder by 2^32, floored): no range check and no truncation

@@ -24,6 +24,8 @@
 
 #include <emmintrin.h>
 
+#include "platform/build_switches.h"
+
 namespace rt {
 
 // The C library's own floor and fmod. GCC expands std::floor inline, so the
@@ -69,11 +71,11 @@ constexpr double two_to_52 = 4503599627370496.0;
 // it keeps in SSE (Clang does so with the plain conversion and turns the
 // packed one into the round trip; GCC the other way round).
 [[gnu::always_inline]] inline double truncate_below_2_31(double q) {
-#if defined(__clang__)
-    return double(int32_t(q));
-#else
-    return _mm_cvtsd_f64(_mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_set_sd(q))));
-#endif
+    if constexpr (build::clang) {
+        return double(int32_t(q));
+    } else {
+        return _mm_cvtsd_f64(_mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_set_sd(q))));
+    }
 }
 
 // A divisor +-2^k whose reciprocal 2^-k is a normal double, looked at once,

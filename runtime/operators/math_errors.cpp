@@ -1,7 +1,7 @@
 // math_errors.cpp - the kind words of the math error message.
 #include "runtime/operators/math_errors.h"
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

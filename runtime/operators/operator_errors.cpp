@@ -1,7 +1,7 @@
 // operator_errors.cpp - the texts of the operators' fatal errors.
 #include "runtime/operators/operator_errors.h"
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

@@ -1,7 +1,7 @@
 // operators_state.h - everything the operators keep between calls, the
 // random generator's words: one record for the whole run, made afresh by
-// random_setup, which start-up calls. Each field is also known by its own
-// name below, the name all the code uses.
+// random_setup, which start-up calls. Code names the record at each use
+// (operators_state.random_state_1).
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,5 @@ struct OperatorsState {
     int32_t random_seed_set = 0;
 };
 extern OperatorsState operators_state;
-
-inline constexpr int32_t& random_state_1 = operators_state.random_state_1;
-inline constexpr int32_t& random_state_2 = operators_state.random_state_2;
-inline constexpr int32_t& random_seed_set = operators_state.random_seed_set;
 
 }  // namespace rt

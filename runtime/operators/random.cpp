@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 
@@ -31,9 +31,9 @@ void seed_random_from_clock() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    random_state_2 = local.tm_yday * 100 + local.tm_min * 60 + local.tm_sec;
-    if (random_state_1 == 0) random_state_1 = 1;
-    if (random_state_2 == 0) random_state_2 = 1;
+    operators_state.random_state_2 = local.tm_yday * 100 + local.tm_min * 60 + local.tm_sec;
+    if (operators_state.random_state_1 == 0) operators_state.random_state_1 = 1;
+    if (operators_state.random_state_2 == 0) operators_state.random_state_2 = 1;
 }
 
 void random_setup() {
@@ -43,26 +43,27 @@ void random_setup() {
 
 Object set_random_seed(Object x) {
     uint32_t s = uint32_t(integer_argument(x));
-    random_state_1 = int32_t(s + 1);
-    random_state_2 = int32_t(~s + 999);  // 998 - s
-    random_seed_set = 1;
-    if (random_state_1 == 0) random_state_1 = 1;
-    if (random_state_2 == 0) random_state_2 = 1;
+    operators_state.random_state_1 = int32_t(s + 1);
+    operators_state.random_state_2 = int32_t(~s + 999);  // 998 - s
+    operators_state.random_seed_set = 1;
+    if (operators_state.random_state_1 == 0) operators_state.random_state_1 = 1;
+    if (operators_state.random_state_2 == 0) operators_state.random_state_2 = 1;
     return 1;
 }
 
 uint32_t next_random() {
-    if (random_state_1 == 0 || random_state_2 == 0) {
-        if (random_seed_set == 1) {
-            random_state_1 = 123456;
-            random_state_2 = 9999;
+    if (operators_state.random_state_1 == 0 || operators_state.random_state_2 == 0) {
+        if (operators_state.random_seed_set == 1) {
+            operators_state.random_state_1 = 123456;
+            operators_state.random_state_2 = 9999;
         } else {
             seed_random_from_clock();
         }
     }
-    random_state_1 = schrage_step(random_state_1, 40014, 53668, 12211, 2147483563);
-    random_state_2 = schrage_step(random_state_2, 40692, 52774, 3791, 2147483399);
-    return ((uint32_t(random_state_1) << 1) & 0xFFFF0000u) | ((uint32_t(random_state_2) >> 14) & 0xFFFFu);
+    operators_state.random_state_1 = schrage_step(operators_state.random_state_1, 40014, 53668, 12211, 2147483563);
+    operators_state.random_state_2 = schrage_step(operators_state.random_state_2, 40692, 52774, 3791, 2147483399);
+    return ((uint32_t(operators_state.random_state_1) << 1) & 0xFFFF0000u) |
+           ((uint32_t(operators_state.random_state_2) >> 14) & 0xFFFFu);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 #include "runtime/sequences/building.h"
 
 #include "runtime/sequences/counted_copy.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

@@ -1,7 +1,7 @@
 // character_codes.cpp - char_of_element.
 #include "runtime/sequences/character_codes.h"
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

@@ -5,7 +5,7 @@
 // sequence takes part.
 #include "runtime/sequences/comparison.h"
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/walk_stack.h"
 
 namespace rt {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

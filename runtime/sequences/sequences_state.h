@@ -1,7 +1,7 @@
 // sequences_state.h - everything the sequence operations keep between
 // calls, the destinations of the slice operations: one record for the whole
-// run, made afresh by slices_setup, which start-up calls. Each field is also
-// known by its own name below, the name all the code uses.
+// run, made afresh by slices_setup, which start-up calls. Code names the
+// record at each use (sequences_state.slice_target).
 #pragma once
 
 #include "runtime/values/object.h"
@@ -15,8 +15,5 @@ struct SequencesState {
     Object* assign_slice_target = nullptr;
 };
 extern SequencesState sequences_state;
-
-inline constexpr Object*& slice_target = sequences_state.slice_target;
-inline constexpr Object*& assign_slice_target = sequences_state.assign_slice_target;
 
 }  // namespace rt

@@ -2,7 +2,7 @@
 #include "runtime/sequences/slices.h"
 
 #include "runtime/sequences/counted_copy.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 
@@ -42,7 +42,7 @@ void take_slice(Object s, Object lo_index, Object hi_index) {
     // Words from the block's start to its terminator: header, front room
     // and elements.
     int64_t used_words = 4 + (elements - block->slots()) + length;
-    if (*slice_target == s && block->count == 1 && used_words < 8 * (int64_t(len) + 1)) {
+    if (*sequences_state.slice_target == s && block->count == 1 && used_words < 8 * (int64_t(len) + 1)) {
         // The dropped slots become front room and postfill.
         release_elements(elements, lo - 1);
         release_elements(elements + hi, length - hi);
@@ -56,8 +56,8 @@ void take_slice(Object s, Object lo_index, Object hi_index) {
     // elements must be counted before s may lose them.
     SequenceBlock* slice = new_sequence(len);
     copy_counted(slice->elements, elements + (lo - 1), len);
-    Object old = *slice_target;
-    *slice_target = sequence_object(slice);
+    Object old = *sequences_state.slice_target;
+    *sequences_state.slice_target = sequence_object(slice);
     release_object(old);
 }
 
@@ -65,10 +65,10 @@ void assign_slice(Object lo_index, Object hi_index, Object v) {
     int32_t lo = slice_index(lo_index, "slice lower index is not an atom");
     int32_t hi = slice_index(hi_index, "slice upper index is not an atom");
     int32_t len = hi - lo + 1;
-    SequenceBlock* block = sequence_block(*assign_slice_target);
+    SequenceBlock* block = sequence_block(*sequences_state.assign_slice_target);
     if (block->count != 1) {
         block = clone_sequence(block);
-        *assign_slice_target = sequence_object(block);
+        *sequences_state.assign_slice_target = sequence_object(block);
     }
     Object* slots = block->elements + (lo - 1);
     if (is_atom(v)) {

@@ -1,7 +1,7 @@
 // arguments.cpp - the argument checks of services and routines.
 #include "runtime/values/arguments.h"
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 
 namespace rt {
 

@@ -43,11 +43,23 @@ void dispose_sequence(Object x) {
     }
 }
 
+namespace {
+// Whether no element of the sequence x is a record; only the checking
+// builds ask.
+[[maybe_unused]] bool holds_no_record(Object x) {
+    const SequenceBlock* block = sequence_block(x);
+    for (int32_t i = 0; i < block->length; ++i)
+        if (is_pointer(block->elements[i])) return false;
+    return true;
+}
+}  // namespace
+
 void dispose_object_shallow(Object x) {
     RT_ASSERT(is_pointer(x) && count_of(x) == 0, "dispose_object_shallow of a record that is still referred to");
     if (x >= LOWEST_DOUBLE) {
         push_free_double(double_record(x));
     } else {
+        RT_ASSERT(holds_no_record(x), "dispose_object_shallow of a sequence that holds a record");
         storage_free(sequence_block(x));
     }
 }

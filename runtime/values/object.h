@@ -126,9 +126,9 @@ inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast
 [[gnu::always_inline]] inline void push_free_double(BoxedDouble* d) {
     STORAGE_POISON(d, sizeof(BoxedDouble));
     STORAGE_UNPOISON(d, sizeof(BoxedDouble*));
-    free_double_link(d) = double_free_list;
-    double_free_list = d;
-    ++cache_weight;
+    free_double_link(d) = values_state.double_free_list;
+    values_state.double_free_list = d;
+    ++values_state.cache_weight;
 }
 
 // ---------------------------------------------------------------------------
@@ -165,11 +165,11 @@ inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast
 
 // A new double (never an integer, even for an integral value).
 [[gnu::always_inline]] inline Object new_double(double value) {
-    BoxedDouble* d = double_free_list;
+    BoxedDouble* d = values_state.double_free_list;
     if (d != nullptr) {
-        double_free_list = free_double_link(d);
+        values_state.double_free_list = free_double_link(d);
         STORAGE_UNPOISON(d, sizeof(BoxedDouble));
-        --cache_weight;
+        --values_state.cache_weight;
     } else {
         d = static_cast<BoxedDouble*>(storage_alloc(sizeof(BoxedDouble)));
     }

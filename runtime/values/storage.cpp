@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/holders.h"
 #include "runtime/values/object.h"
 
@@ -35,7 +35,7 @@ void release_cached(void* block) {
 
 // The largest class whose size does not exceed usable (usable >= 8).
 SizeClass* class_at_most(uint32_t usable) {
-    SizeClass* k = size_class_lookup[usable / 8];
+    SizeClass* k = values_state.size_class_lookup[usable / 8];
     return usable < k->size ? k - 1 : k;
 }
 
@@ -68,7 +68,7 @@ constexpr uint32_t holders_per_slab = 50;
 
 }  // namespace
 
-bool storage_is_set_up() { return size_class_lookup[0] != &class_before_setup; }
+bool storage_is_set_up() { return values_state.size_class_lookup[0] != &class_before_setup; }
 
 void* heap_or_fatal(uint32_t m) {
     void* raw = storage_heap->allocate(m);
@@ -90,31 +90,32 @@ void storage_setup() {
     s.cache_weight = 0;
     s.holder_cursor = nullptr;
     s.holders_left = 0;
-    for (int i = 0; i < size_class_count; ++i) size_class_table[i] = {class_sizes[i], nullptr};
-    SizeClass* current = &size_class_table[0];
+    s.text_scratch_borrowed = false;
+    for (int i = 0; i < size_class_count; ++i) values_state.size_class_table[i] = {class_sizes[i], nullptr};
+    SizeClass* current = &values_state.size_class_table[0];
     for (uint32_t j = 0; j <= 128; ++j) {
         if (current->size < 8 * j) ++current;
-        size_class_lookup[j] = current;
+        values_state.size_class_lookup[j] = current;
     }
     create_value_holders();
 }
 
-static_assert(sizeof(ValuesState) == 2 * 4 + sizeof(SizeClass) * size_class_count + 4 * 129 + 2 * 4 + 4 * (5 + 9),
+static_assert(sizeof(ValuesState) == 2 * 4 + sizeof(SizeClass) * size_class_count + 4 * 129 + 2 * 4 + 4 * (5 + 9) + 4,
               "storage_setup sets every field of values_state: a new field needs its line there");
 
 void* storage_alloc(uint32_t n) {
     uint32_t m = n + 4;
     if (m <= largest_class) {
-        SizeClass* k = size_class_lookup[(m + 7) / 8];
+        SizeClass* k = values_state.size_class_lookup[(m + 7) / 8];
         if (void* block = k->head) {
             k->head = free_link(block);
-            cache_weight -= 2;
+            values_state.cache_weight -= 2;
             STORAGE_UNPOISON(block, n);
             return block;
         }
         m = k->size;
     }
-    if (cache_weight > trim_threshold) trim_caches();
+    if (values_state.cache_weight > trim_threshold) trim_caches();
     void* block = aligned_heap_block(m);
     if constexpr (build::sanitize) {
         // Only the bytes asked for are open, as for a reused block.
@@ -144,7 +145,7 @@ void storage_free(void* p) {
     SizeClass* k = class_at_most(room);
     free_link(p) = k->head;
     k->head = p;
-    cache_weight += 2;
+    values_state.cache_weight += 2;
 }
 
 void* storage_realloc(void* p, uint32_t n) {
@@ -194,32 +195,32 @@ void* holder_alloc() {
 }
 
 void trim_caches() {
-    if (BoxedDouble* d = double_free_list) {
-        double_free_list = free_double_link(d);
+    if (BoxedDouble* d = values_state.double_free_list) {
+        values_state.double_free_list = free_double_link(d);
         release_cached(d);
-        cache_weight -= 1;
+        values_state.cache_weight -= 1;
     }
-    for (SizeClass& k : size_class_table) {
+    for (SizeClass& k : values_state.size_class_table) {
         if (void* block = k.head) {
             k.head = free_link(block);
             release_cached(block);
-            cache_weight -= 2;
+            values_state.cache_weight -= 2;
         }
     }
 }
 
 void flush_caches() {
-    for (SizeClass& k : size_class_table) {
+    for (SizeClass& k : values_state.size_class_table) {
         while (void* block = k.head) {
             k.head = free_link(block);
             release_cached(block);
         }
     }
-    while (BoxedDouble* d = double_free_list) {
-        double_free_list = free_double_link(d);
+    while (BoxedDouble* d = values_state.double_free_list) {
+        values_state.double_free_list = free_double_link(d);
         release_cached(d);
     }
-    cache_weight = 0;
+    values_state.cache_weight = 0;
 }
 
 }  // namespace rt

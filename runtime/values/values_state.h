@@ -1,8 +1,8 @@
 // values_state.h - everything that values and storage keep between calls:
 // one record for the whole run, made afresh by storage_setup, which start-up
 // calls. A global record, so the measured path reaches each field at a fixed
-// address as it would a global of its own; each field is also known by its
-// own name below, the name all the code uses.
+// address as it would a global of its own. Code names the record at each
+// use (values_state.cache_weight).
 #pragma once
 
 #include <array>
@@ -50,15 +50,9 @@ struct ValuesState {
     // The value holders that storage_setup makes (holders.h).
     ValueHolder* constant_holders[5] = {};
     ValueHolder* callback_argument_holders[callback_result_holder + 1] = {};
+    // A TextScratch lasts (text_scratch.h); kept by the checking builds only.
+    bool text_scratch_borrowed = false;
 };
 extern ValuesState values_state;
-
-inline constexpr BoxedDouble*& double_free_list = values_state.double_free_list;
-inline constexpr int32_t& cache_weight = values_state.cache_weight;
-inline constexpr SizeClass (&size_class_table)[size_class_count] = values_state.size_class_table;
-inline constexpr std::array<SizeClass*, 129>& size_class_lookup = values_state.size_class_lookup;
-inline constexpr ValueHolder* (&constant_holders)[5] = values_state.constant_holders;
-inline constexpr ValueHolder* (&callback_argument_holders)[callback_result_holder + 1] =
-    values_state.callback_argument_holders;
 
 }  // namespace rt

@@ -10,7 +10,7 @@
 // which the walker gives back with release() when it is done. (No
 // destructor does it: a cleanup on every path out would bring the C++
 // unwinder into programs that never throw, and a fatal error, which leaves
-// without unwinding, would skip it anyway: values/fatal_error.h.)
+// without unwinding, would skip it anyway: values/fatal_path.h.)
 #pragma once
 
 #include <cstdint>

@@ -361,8 +361,8 @@ TEST_F(Cipher, AgreesWithXteaAndDeciphersBack) {
 // Records on the allocator's free lists.
 long cached_records() {
     long n = 0;
-    for (rt::BoxedDouble* d = rt::double_free_list; d; d = rt::free_double_link(d)) ++n;
-    for (const rt::SizeClass& k : rt::size_class_table)
+    for (rt::BoxedDouble* d = rt::values_state.double_free_list; d; d = rt::free_double_link(d)) ++n;
+    for (const rt::SizeClass& k : rt::values_state.size_class_table)
         for (void* b = k.head; b; b = *static_cast<void**>(b)) ++n;
     return n;
 }

@@ -105,8 +105,8 @@ TEST_F(Driver, ThePromptDropsTheLastCharacterOrAnswersEmpty) {
         std::fputs(c.input, in);
         std::rewind(in);
         std::FILE* out = std::fopen(dir.file("out").c_str(), "w");
-        rt::file_table[0].stream = in;
-        rt::file_table[1].stream = out;
+        rt::io_state.file_table[0].stream = in;
+        rt::io_state.file_table[1].stream = out;
         rt::forget_cached_streams();
         rt::Object prompt = rt::new_string("say: ");
         rt::Object answer = program::prompt_for_line(prompt);

@@ -27,7 +27,7 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 
 TEST(RawTime, AgreesWithTheSteadyClockWithin2Milliseconds) {
     test::fresh_storage();
-    rt::clock_rate = 1000;
+    rt::lifecycle_state.clock_rate = 1000;
     program::build_literal_table();
     program::assign(program::cipher_modulus, rt::op_handlers[rt::op_power].on_integers(2, 32));
     program::assign(program::block, test_program::integers({0, 1}));

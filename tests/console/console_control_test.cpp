@@ -43,11 +43,11 @@ protected:
 
     static uint16_t attribute() { return info().attributes; }
     static void set_attribute(uint16_t a) {
-        ASSERT_TRUE(rt::platform::set_console_text_attribute(rt::output_handle, a));
+        ASSERT_TRUE(rt::platform::set_console_text_attribute(rt::console_state.output_handle, a));
     }
     static rt::platform::CursorInfo cursor_info() {
         rt::platform::CursorInfo c{};
-        EXPECT_TRUE(rt::platform::get_console_cursor_info(rt::output_handle, &c));
+        EXPECT_TRUE(rt::platform::get_console_cursor_info(rt::console_state.output_handle, &c));
         return c;
     }
 
@@ -55,7 +55,8 @@ protected:
     static void lettered(int32_t n) {
         for (int32_t y = 0; y < n; ++y) {
             uint32_t written;
-            rt::platform::fill_console_output_character(rt::output_handle, uint8_t('a' + y), 80, {0, y}, &written);
+            rt::platform::fill_console_output_character(rt::console_state.output_handle, uint8_t('a' + y), 80, {0, y},
+                                                        &written);
         }
     }
     static std::string letters(int32_t n) {
@@ -83,7 +84,7 @@ TEST_F(ConsoleControl, ColoursChangeOneHalfOfTheAttribute) {
 TEST_F(ConsoleControl, CursorShapesGiveSizesAndHideTheCursor) {
     // Before the console exists the shape does nothing, and makes none.
     EXPECT_EQ(run(6, 0x2000), 1);
-    EXPECT_FALSE(rt::console_created);
+    EXPECT_FALSE(rt::console_state.console_created);
     rt::ensure_console();
     struct Case {
         Object shape;
@@ -104,12 +105,12 @@ TEST_F(ConsoleControl, CursorShapesGiveSizesAndHideTheCursor) {
 
 TEST_F(ConsoleControl, LineWrapCutsOrWrapsTheNextText) {
     EXPECT_EQ(run(7, 0), 1);
-    EXPECT_TRUE(rt::console_created);
+    EXPECT_TRUE(rt::console_state.console_created);
     rt::console_write((std::string(85, 'x') + "\nnext").c_str());
     EXPECT_EQ(line(0), std::string(80, 'x'));
     EXPECT_EQ(line(1), "next");
     EXPECT_EQ(run(7, 5), 1);
-    EXPECT_EQ(rt::line_wrap, 5);
+    EXPECT_EQ(rt::console_state.line_wrap, 5);
     rt::console_write(("\n" + std::string(80, 'y')).c_str());
     rt::console_write("z");
     EXPECT_EQ(line(2), std::string(80, 'y'));
@@ -165,8 +166,8 @@ TEST_F(ConsoleControl, TextRowsResizeTheBufferAndTheFiguresFollow) {
     EXPECT_EQ(run(12, 50), 50);
     EXPECT_EQ(info().size.x, 80);
     EXPECT_EQ(info().size.y, 50);
-    EXPECT_EQ(rt::screen_rows, 50);
-    EXPECT_EQ(rt::text_column, 1);
+    EXPECT_EQ(rt::console_state.screen_rows, 50);
+    EXPECT_EQ(rt::console_state.text_column, 1);
     EXPECT_EQ(elements(13, seq({})), (std::vector<Object>{1, 3, 50, 80, 0, 0, 32, 1}));
     // Sizes the console refuses leave it as it was. A console of 1000
     // lines is too large for the Linux console; Windows takes it, but no
@@ -188,7 +189,7 @@ TEST_F(ConsoleControl, CursorPositionsComeFromTheConsole) {
     EXPECT_EQ(elements(58, seq({7, rt::new_double(8.5)})), (std::vector<Object>{2, 3}));
     rt::move_cursor(25, 80);
     EXPECT_EQ(elements(25), (std::vector<Object>{25, 80}));
-    EXPECT_EQ(rt::text_column, 80);
+    EXPECT_EQ(rt::console_state.text_column, 80);
     Object down = rt::new_double(3.99), across = rt::new_double(1.5);
     rt::move_cursor(down, across);
     rt::release_object(down);
@@ -210,22 +211,22 @@ TEST_F(ConsoleControl, AFreedConsoleIsMadeAgainByTheNextOperation) {
     EXPECT_EQ(run(7, 0), 1);
     set_attribute(0x1E);
     EXPECT_EQ(run(6, 0x2000), 1);
-    rt::platform::ConsoleHandle old = rt::output_handle;
+    rt::platform::ConsoleHandle old = rt::console_state.output_handle;
     EXPECT_EQ(run(54, 0), 1);
-    EXPECT_FALSE(rt::console_created);
+    EXPECT_FALSE(rt::console_state.console_created);
     EXPECT_FALSE(rt::platform::get_console_screen_buffer_info(old, nullptr));
     EXPECT_EQ(run(54, 0), 1);  // twice: the second finds no console
     rt::console_write("second");
-    EXPECT_TRUE(rt::console_created);
+    EXPECT_TRUE(rt::console_state.console_created);
     // A new console: blank, its own size, colours and cursor; the run
     // time's wrap setting and screen figures stay.
     EXPECT_EQ(line(0), "second");
     EXPECT_EQ(cells(0)[0].attributes, 0x07);
     EXPECT_EQ(info().size.y, 25);
     EXPECT_TRUE(cursor_info().visible);
-    EXPECT_EQ(rt::text_column, 7);
-    EXPECT_EQ(rt::line_wrap, 0);
-    EXPECT_EQ(rt::screen_rows, 40);
+    EXPECT_EQ(rt::console_state.text_column, 7);
+    EXPECT_EQ(rt::console_state.line_wrap, 0);
+    EXPECT_EQ(rt::console_state.screen_rows, 40);
     EXPECT_EQ(mirrored(), "first\nsecond\n");
 }
 
@@ -243,7 +244,7 @@ protected:
 TEST_F(ConsoleControlErrors, MoveCursorKeepsToTheScreenAsLastConfigured) {
     // A taller buffer does not widen the bounds.
     rt::ensure_console();
-    ASSERT_TRUE(test::set_buffer_size(rt::output_handle, 80, 50));
+    ASSERT_TRUE(test::set_buffer_size(rt::console_state.output_handle, 80, 50));
     struct Case {
         int32_t line, column;
     } off[] = {{26, 1}, {0, 5}, {1, 81}, {25, 0}, {-1, -1}};

@@ -40,7 +40,7 @@ protected:
     // Makes the console with a buffer of columns by lines.
     static void make_console(int32_t columns = 80, int32_t lines = 25) {
         rt::ensure_console();
-        ASSERT_TRUE(test::set_buffer_size(rt::output_handle, columns, lines));
+        ASSERT_TRUE(test::set_buffer_size(rt::console_state.output_handle, columns, lines));
     }
 
     // Why the tests of the headless console's text on standard error skip
@@ -58,7 +58,7 @@ protected:
 
     static rt::platform::ScreenBufferInfo info() {
         rt::platform::ScreenBufferInfo i{};
-        EXPECT_TRUE(rt::platform::get_console_screen_buffer_info(rt::output_handle, &i));
+        EXPECT_TRUE(rt::platform::get_console_screen_buffer_info(rt::console_state.output_handle, &i));
         return i;
     }
 
@@ -66,7 +66,8 @@ protected:
         int32_t width = info().size.x;
         std::vector<rt::platform::CharInfo> row(static_cast<size_t>(width));
         rt::platform::SmallRect region = {0, line, width - 1, line};
-        EXPECT_TRUE(rt::platform::read_console_output(rt::output_handle, row.data(), {width, 1}, {0, 0}, &region));
+        EXPECT_TRUE(rt::platform::read_console_output(rt::console_state.output_handle, row.data(), {width, 1}, {0, 0},
+                                                      &region));
         return row;
     }
 
@@ -82,8 +83,8 @@ protected:
     // The console input, whatever standard input is, in line mode with echo.
     static void use_console_input() {
         rt::ensure_console();
-        rt::input_handle = rt::platform::open_console_file("CONIN$");
-        ASSERT_TRUE(rt::platform::set_console_mode(rt::input_handle, 7));
+        rt::console_state.input_handle = rt::platform::open_console_file("CONIN$");
+        ASSERT_TRUE(rt::platform::set_console_mode(rt::console_state.input_handle, 7));
     }
 
     static rt::platform::InputRecord key(uint8_t c, uint16_t virtual_key = 0) {
@@ -92,8 +93,8 @@ protected:
 
     static void type(const std::vector<rt::platform::InputRecord>& records) {
         uint32_t written = 0;
-        ASSERT_TRUE(rt::platform::write_console_input(rt::input_handle, records.data(), uint32_t(records.size()),
-                                                      &written));
+        ASSERT_TRUE(rt::platform::write_console_input(rt::console_state.input_handle, records.data(),
+                                                      uint32_t(records.size()), &written));
         ASSERT_EQ(written, records.size());
     }
 

@@ -16,14 +16,14 @@ using rt::platform::InputRecord;
 
 uint32_t input_mode() {
     uint32_t mode = 0;
-    EXPECT_TRUE(rt::platform::get_console_mode(rt::input_handle, &mode));
+    EXPECT_TRUE(rt::platform::get_console_mode(rt::console_state.input_handle, &mode));
     return mode;
 }
 
 uint32_t queued() {
     InputRecord records[8];
     uint32_t n = 0;
-    EXPECT_TRUE(rt::platform::peek_console_input(rt::input_handle, records, 8, &n));
+    EXPECT_TRUE(rt::platform::peek_console_input(rt::console_state.input_handle, records, 8, &n));
     return n;
 }
 
@@ -123,7 +123,7 @@ TEST_F(ConsoleTest, TheEditorIgnoresCodesOutsideItsRange) {
 TEST_F(ConsoleTest, WaitingForAKeyMakesTheConsole) {
     // Standard input is no console here: the wait ends at once.
     EXPECT_EQ(rt::wait_for_key(rt::NoValue), '\n');
-    EXPECT_TRUE(rt::console_created);
+    EXPECT_TRUE(rt::console_state.console_created);
 }
 
 }  // namespace

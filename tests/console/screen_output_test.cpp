@@ -8,6 +8,8 @@
 #include "console/console_fixture.h"
 #include "runtime/console/console.h"
 #include "runtime/console/console_control.h"
+#include "runtime/io/console_device.h"
+#include "runtime/io/file_table.h"
 
 namespace {
 
@@ -20,24 +22,24 @@ void expect_cursor(Coord c, int32_t x, int32_t y) {
 }
 
 TEST_F(ConsoleTest, TheFirstWriteMakesTheConsole) {
-    EXPECT_FALSE(rt::console_created);
+    EXPECT_FALSE(rt::console_state.console_created);
     rt::console_write("hi");
-    EXPECT_TRUE(rt::console_created);
+    EXPECT_TRUE(rt::console_state.console_created);
     // Headless, standard output and input are streams, and drawing goes to
     // the screen buffer opened by name.
-    EXPECT_FALSE(rt::stdout_is_console);
-    EXPECT_FALSE(rt::stdin_is_console);
+    EXPECT_FALSE(rt::console_state.stdout_is_console);
+    EXPECT_FALSE(rt::console_state.stdin_is_console);
     EXPECT_EQ(line(0), "hi");
     expect_cursor(cursor(), 2, 0);
-    EXPECT_EQ(rt::text_column, 3);
-    rt::platform::ConsoleHandle handle = rt::output_handle;
+    EXPECT_EQ(rt::console_state.text_column, 3);
+    rt::platform::ConsoleHandle handle = rt::console_state.output_handle;
     rt::ensure_console();
-    EXPECT_EQ(rt::output_handle, handle);
+    EXPECT_EQ(rt::console_state.output_handle, handle);
 }
 
 TEST_F(ConsoleTest, EightyCharactersThenALineFeedLeaveAnEmptyLine) {
     rt::console_write(std::string(80, 'x').c_str());
-    EXPECT_EQ(rt::text_column, 81);
+    EXPECT_EQ(rt::console_state.text_column, 81);
     rt::console_write("\nnext");
     EXPECT_EQ(line(0), std::string(80, 'x'));
     EXPECT_EQ(line(1), "");
@@ -54,7 +56,7 @@ TEST_F(ConsoleTest, TabsGoToTheNextStopAndStopAtTheMargin) {
         reset();
         std::string text(size_t(c.column - 1), 'x');
         rt::console_write((text + "\t").c_str());
-        EXPECT_EQ(rt::text_column, c.column + c.blanks) << "tab at column " << c.column;
+        EXPECT_EQ(rt::console_state.text_column, c.column + c.blanks) << "tab at column " << c.column;
         rt::console_write("y");
         std::string expected = text + std::string(size_t(c.blanks), ' ');
         if (c.column + c.blanks <= 80) {
@@ -73,7 +75,7 @@ TEST_F(ConsoleTest, ALoneCarriageReturnOverwritesTheLine) {
     EXPECT_EQ(line(0), "XYcdef");
     EXPECT_EQ(line(1), "");
     expect_cursor(cursor(), 2, 0);
-    EXPECT_EQ(rt::text_column, 3);
+    EXPECT_EQ(rt::console_state.text_column, 3);
 }
 
 TEST_F(ConsoleTest, ALineFeedOnTheLastLineScrollsColumnsOneToEighty) {
@@ -82,9 +84,9 @@ TEST_F(ConsoleTest, ALineFeedOnTheLastLineScrollsColumnsOneToEighty) {
     for (int32_t y = 0; y < 3; ++y) {
         rt::platform::CharInfo mark = {uint8_t('0' + y), 0x07};
         rt::platform::SmallRect at = {90, y, 90, y};
-        rt::platform::write_console_output(rt::output_handle, &mark, {1, 1}, {0, 0}, &at);
+        rt::platform::write_console_output(rt::console_state.output_handle, &mark, {1, 1}, {0, 0}, &at);
     }
-    rt::platform::set_console_text_attribute(rt::output_handle, 0x1E);
+    rt::platform::set_console_text_attribute(rt::console_state.output_handle, 0x1E);
     rt::console_write("one\ntwo\nthree\n");
     EXPECT_EQ(line(0).substr(0, 80), "two" + std::string(77, ' '));
     EXPECT_EQ(line(1).substr(0, 80), "three" + std::string(75, ' '));
@@ -99,7 +101,7 @@ TEST_F(ConsoleTest, ALineFeedOnTheLastLineScrollsColumnsOneToEighty) {
 }
 
 TEST_F(ConsoleTest, WithWrapOffCharactersPastTheMarginAreDropped) {
-    rt::line_wrap = 0;
+    rt::console_state.line_wrap = 0;
     rt::console_write((std::string(85, 'a') + "b\tc\nnext").c_str());
     EXPECT_EQ(line(0), std::string(80, 'a'));
     EXPECT_EQ(line(1), "next");
@@ -119,7 +121,7 @@ TEST_F(ConsoleTest, ControlBytesAreGlyphs) {
 
 TEST_F(ConsoleTest, TextKeepsTheAttributeItWasDrawnIn) {
     rt::console_write("a");
-    rt::platform::set_console_text_attribute(rt::output_handle, 0x1E);
+    rt::platform::set_console_text_attribute(rt::console_state.output_handle, 0x1E);
     rt::console_write("b");
     auto row = cells(0);
     EXPECT_EQ(row[0].attributes, 0x07);
@@ -132,23 +134,23 @@ TEST_F(ConsoleTest, HeldOutputWaitsForALineBreakOrTheRelease) {
     rt::hold_console_output();
     rt::console_write("abc");
     EXPECT_EQ(line(0), "");
-    EXPECT_EQ(rt::line_end, 3);
+    EXPECT_EQ(rt::console_state.line_end, 3);
     rt::console_write("\ndef");
     EXPECT_EQ(line(0), "abc");
     EXPECT_EQ(line(1), "");
     rt::release_console_output();
-    EXPECT_TRUE(rt::flush_each_write);
+    EXPECT_TRUE(rt::console_state.flush_each_write);
     EXPECT_EQ(line(1), "def");
-    EXPECT_EQ(rt::line_end, 0);
+    EXPECT_EQ(rt::console_state.line_end, 0);
 }
 
 TEST_F(ConsoleTest, AConsoleWiderThanEightyColumnsWrapsAtEighty) {
     make_console(200, 10);
     rt::refresh_screen_config();
-    EXPECT_EQ(rt::screen_columns, 200);
+    EXPECT_EQ(rt::console_state.screen_columns, 200);
     rt::hold_console_output();
     rt::console_write(std::string(150, 'x').c_str());
-    EXPECT_LE(rt::line_end, 80);
+    EXPECT_LE(rt::console_state.line_end, 80);
     rt::release_console_output();
     EXPECT_EQ(line(0), std::string(80, 'x'));
     EXPECT_EQ(line(1), std::string(70, 'x'));
@@ -157,7 +159,7 @@ TEST_F(ConsoleTest, AConsoleWiderThanEightyColumnsWrapsAtEighty) {
     rt::set_cursor(3, -300);
     rt::hold_console_output();
     rt::console_write(std::string(400, 'y').c_str());
-    EXPECT_LE(rt::line_end, rt::line_buffer_size);
+    EXPECT_LE(rt::console_state.line_end, rt::line_buffer_size);
     rt::release_console_output();
     // 381 characters fit before column 81 (200 of them kept); the wrap drew
     // what column 80 allows and the last 19 went on the next line.
@@ -177,7 +179,7 @@ TEST_F(ConsoleTest, WriteLineSegmentHandsOverAtMostEightyCells) {
 
 TEST_F(ConsoleTest, BlankScreenClearsInTheCurrentAttribute) {
     rt::console_write("some\ntext");
-    rt::platform::set_console_text_attribute(rt::output_handle, 0x1E);
+    rt::platform::set_console_text_attribute(rt::console_state.output_handle, 0x1E);
     rt::blank_screen();
     for (int32_t y : {0, 1, 24})
         for (auto c : cells(y)) {
@@ -185,7 +187,7 @@ TEST_F(ConsoleTest, BlankScreenClearsInTheCurrentAttribute) {
             EXPECT_EQ(c.attributes, 0x1E);
         }
     expect_cursor(cursor(), 0, 0);
-    EXPECT_EQ(rt::text_column, 1);
+    EXPECT_EQ(rt::console_state.text_column, 1);
 }
 
 TEST_F(ConsoleTest, ClearLinesBlanksTheLinesAsked) {
@@ -203,37 +205,37 @@ TEST_F(ConsoleTest, ClearLinesBlanksTheLinesAsked) {
 TEST_F(ConsoleTest, SetCursorMovesTheCursorAndTheColumn) {
     rt::set_cursor(3, 5);
     expect_cursor(cursor(), 4, 2);
-    EXPECT_EQ(rt::text_column, 5);
+    EXPECT_EQ(rt::console_state.text_column, 5);
     rt::console_write("ab");
     EXPECT_EQ(line(2), "    ab");
 }
 
 TEST_F(ConsoleTest, ScreenConfigIsTwentyFiveByEightyUntilRefreshed) {
-    EXPECT_EQ(rt::screen_rows, 25);
-    EXPECT_EQ(rt::screen_columns, 80);
-    rt::ScreenConfig c = rt::screen_config;
+    EXPECT_EQ(rt::console_state.screen_rows, 25);
+    EXPECT_EQ(rt::console_state.screen_columns, 80);
+    rt::ScreenConfig c = rt::console_state.screen_config;
     EXPECT_EQ((std::vector<int32_t>{c.mode, c.rows, c.columns, c.x_pixels, c.y_pixels, c.colours, c.pages}),
               (std::vector<int32_t>{3, 25, 80, 0, 0, 32, 1}));
     // Making the console does not read its size.
     make_console(100, 40);
-    EXPECT_EQ(rt::screen_rows, 25);
-    rt::text_column = 7;
+    EXPECT_EQ(rt::console_state.screen_rows, 25);
+    rt::console_state.text_column = 7;
     rt::refresh_screen_config();
-    EXPECT_EQ(rt::screen_rows, 40);
-    EXPECT_EQ(rt::screen_columns, 100);
-    EXPECT_EQ(rt::screen_config.rows, 40);
-    EXPECT_EQ(rt::screen_config.columns, 100);
-    EXPECT_EQ(rt::text_column, 1);
+    EXPECT_EQ(rt::console_state.screen_rows, 40);
+    EXPECT_EQ(rt::console_state.screen_columns, 100);
+    EXPECT_EQ(rt::console_state.screen_config.rows, 40);
+    EXPECT_EQ(rt::console_state.screen_config.columns, 100);
+    EXPECT_EQ(rt::console_state.text_column, 1);
 }
 
 TEST_F(ConsoleTest, RestoreConsoleModeSetsProcessedOutputWithWrap) {
     rt::restore_console_mode();  // no console: nothing happens
-    EXPECT_FALSE(rt::console_created);
+    EXPECT_FALSE(rt::console_state.console_created);
     rt::ensure_console();
-    ASSERT_TRUE(rt::platform::set_console_mode(rt::output_handle, 0));
+    ASSERT_TRUE(rt::platform::set_console_mode(rt::console_state.output_handle, 0));
     rt::restore_console_mode();
     uint32_t mode = 0;
-    ASSERT_TRUE(rt::platform::get_console_mode(rt::output_handle, &mode));
+    ASSERT_TRUE(rt::platform::get_console_mode(rt::console_state.output_handle, &mode));
     EXPECT_EQ(mode, 3u);
 }
 
@@ -279,6 +281,18 @@ TEST_F(ConsoleTest, HeadlessScrolledLinesAreNotRepeated) {
     make_console(80, 2);
     rt::console_write("one\ntwo\nthree\nfour");
     EXPECT_EQ(mirrored(), "one\ntwo\nthree\nfour\n");
+}
+
+// The drawing calls that take the console as made stop the checking builds
+// where one is called before it exists; everything above them makes it
+// first.
+TEST(ConsolePreconditionsDeathTest, DrawingBeforeTheConsoleExistsStops) {
+    if (!rt::build::assertions) GTEST_SKIP() << "the deliverables check nothing";
+    test::give_up_console();
+    rt::console_setup();
+    EXPECT_DEATH(rt::console_line_break('\n'), "a line break drawn before the console exists");
+    EXPECT_DEATH(rt::clear_lines(1, 2, 80, 7), "lines cleared before the console exists");
+    EXPECT_DEATH(rt::open_console_device(rt::file_writing), "the device con opened before the console exists");
 }
 
 }  // namespace

@@ -107,11 +107,11 @@ template <typename Search>
 void search(const char* name, int j, int k, int32_t expected, Search run) {
     bool shallow = depth(program.model[j]) < rt::walk_recursion_levels && depth(program.model[k]) < rt::walk_recursion_levels;
     uint32_t blocks = fuzz::heap_live_blocks();
-    int32_t weight = rt::cache_weight;
+    int32_t weight = rt::values_state.cache_weight;
     int32_t got = run();
     fuzz::step_returned();
     if (got != expected) fuzz::finding("%s(variable %d, variable %d) gave %d, expected %d", name, j, k, int(got), int(expected));
-    if (shallow && (fuzz::heap_live_blocks() != blocks || rt::cache_weight != weight))
+    if (shallow && (fuzz::heap_live_blocks() != blocks || rt::values_state.cache_weight != weight))
         fuzz::finding("%s took storage", name);
 }
 

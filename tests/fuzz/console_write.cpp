@@ -27,19 +27,21 @@ using rt::platform::console::model;
 std::string text;
 
 void check(const fuzz::ShadowScreen& shadow) {
-    int32_t margin = std::min(rt::screen_columns, rt::drawing_columns);
-    if (rt::line_end < 0 || rt::line_end > rt::line_buffer_size) fuzz::finding("%d characters pending", int(rt::line_end));
-    if (rt::flush_each_write && rt::line_end != 0)
-        fuzz::finding("%d characters pending while each write is drawn", int(rt::line_end));
-    if (rt::text_column < 1 || rt::text_column > margin + 1)
-        fuzz::finding("text_column %d with a margin of %d", int(rt::text_column), int(margin));
+    int32_t margin = std::min(rt::console_state.screen_columns, rt::drawing_columns);
+    if (rt::console_state.line_end < 0 || rt::console_state.line_end > rt::line_buffer_size)
+        fuzz::finding("%d characters pending", int(rt::console_state.line_end));
+    if (rt::console_state.flush_each_write && rt::console_state.line_end != 0)
+        fuzz::finding("%d characters pending while each write is drawn", int(rt::console_state.line_end));
+    if (rt::console_state.text_column < 1 || rt::console_state.text_column > margin + 1)
+        fuzz::finding("text_column %d with a margin of %d", int(rt::console_state.text_column), int(margin));
     if (!rt::platform::console::inside(model.cursor))
         fuzz::finding("the cursor at (%d, %d) is outside the %d by %d buffer", int(model.cursor.x), int(model.cursor.y),
                       int(model.width), int(model.height));
-    if (rt::line_end > 0 && model.cursor.x + rt::line_end != rt::text_column - 1)
-        fuzz::finding("%d characters pending at column %d, but text_column is %d", int(rt::line_end),
-                      int(model.cursor.x + 1), int(rt::text_column));
-    if (rt::line_end == 0) {
+    if (rt::console_state.line_end > 0 &&
+        model.cursor.x + rt::console_state.line_end != rt::console_state.text_column - 1)
+        fuzz::finding("%d characters pending at column %d, but text_column is %d", int(rt::console_state.line_end),
+                      int(model.cursor.x + 1), int(rt::console_state.text_column));
+    if (rt::console_state.line_end == 0) {
         std::string difference = fuzz::compare_with_console(shadow, true);
         if (!difference.empty()) fuzz::finding("the screen differs from the shadow: %s", difference.c_str());
     }
@@ -63,18 +65,18 @@ void one_input(const uint8_t* data, size_t size) {
         write();
         if (++i == size) break;
         auto next = [&]() -> uint8_t { return i + 1 < size ? data[++i] : 0; };
-        bool idle = rt::line_end == 0;
+        bool idle = rt::console_state.line_end == 0;
         switch (data[i]) {
             case 'w':
-                rt::line_wrap = rt::line_wrap == 0;
-                shadow.wrap = rt::line_wrap != 0;
+                rt::console_state.line_wrap = rt::console_state.line_wrap == 0;
+                shadow.wrap = rt::console_state.line_wrap != 0;
                 break;
             case 'h': rt::hold_console_output(); break;
             case 'r': rt::release_console_output(); break;
             case 'a': {
                 uint16_t attribute = next();
                 if (!idle) break;
-                rt::platform::set_console_text_attribute(rt::output_handle, attribute);
+                rt::platform::set_console_text_attribute(rt::console_state.output_handle, attribute);
                 shadow.attribute = attribute;
                 break;
             }
@@ -89,7 +91,7 @@ void one_input(const uint8_t* data, size_t size) {
             case 's': {
                 int32_t width = 1 + next() % 132, height = 1 + next() % 60;
                 if (!idle) break;
-                if (!rt::platform::set_console_screen_buffer_size(rt::output_handle, {width, height}))
+                if (!rt::platform::set_console_screen_buffer_size(rt::console_state.output_handle, {width, height}))
                     fuzz::finding("a buffer of %d by %d was refused", int(width), int(height));
                 rt::refresh_screen_config();
                 shadow.resize(width, height);

@@ -13,7 +13,8 @@
 // then a blank, then a pattern, is that pattern led by "./" pieces and
 // followed by blanks to N elements (for names of 255 and 256 characters).
 // Patterns that would lead out of the fixture (starting with a separator,
-// or with a ".." part) are left out.
+// or with a ".." part) are left out. However a run ends, it leaves no more
+// descriptors open than it found.
 //
 // The model: trailing backslashes, slashes, blanks and tabs are dropped
 // (never the first character); a pattern ending with ":" stands for its
@@ -275,13 +276,29 @@ std::vector<Element> name;
 std::string pattern, plain;
 std::map<uintptr_t, int32_t> before, references;
 
+size_t open_descriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// A run leaves no descriptor open however it ends: a search that dir left
+// open when it ran out of memory (the fatal path runs no destructor) would
+// keep its directory's.
+size_t descriptors_at_start = 0;
+
+void end_of_run() {
+    if (chdir(start_directory.c_str()) != 0) fuzz::finding("cannot go back to %s", start_directory.c_str());
+    if (size_t n = open_descriptors(); n != descriptors_at_start)
+        fuzz::finding("the run ends with %zu descriptors open, %zu at its start", n, descriptors_at_start);
+}
+
 void one_input(const uint8_t* data, size_t size) {
     if (folder.empty()) {
         make_fixture();
-        fuzz::at_end_of_run([] {
-            if (chdir(start_directory.c_str()) != 0) fuzz::finding("cannot go back to %s", start_directory.c_str());
-        });
+        fuzz::at_end_of_run(end_of_run);
     }
+    descriptors_at_start = open_descriptors();
     if (chdir(folder.c_str()) != 0) fuzz::finding("cannot enter the fixture");
     fuzz::Lines lines(data, size);
     std::string_view line;

@@ -232,7 +232,7 @@ void read_step(int64_t f, bool as_double) {
         }
         got = rt::read_line(fn);
         fuzz::step_returned();
-        got_text_column = rt::text_column;
+        got_text_column = rt::console_state.text_column;
     }
     rt::release_object(fn);
     if (expected.empty()) {
@@ -316,8 +316,8 @@ void one_input(const uint8_t* data, size_t size) {
             case 'c': close_step(args.next()); break;
             case 'k': type_keys(line.substr(1)); break;
             case 's':
-                rt::input_handle = rt::platform::open_console_file("CONIN$");
-                rt::stdin_is_console = true;
+                rt::console_state.input_handle = rt::platform::open_console_file("CONIN$");
+                rt::console_state.stdin_is_console = true;
                 stdin_console = true;
                 break;
             default: break;

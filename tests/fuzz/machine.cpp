@@ -181,7 +181,7 @@ std::vector<RawBlock> raw_blocks;
 std::vector<uint32_t> entries;                 // call-back entries made in this input
 std::vector<int32_t> entry_routines;           // and the routine of each
 uint32_t library_handles[3];                   // 0 until loaded in this input
-std::set<uint32_t> loaded_handles;             // every handle loaded in the process
+std::set<uint32_t> loaded_handles;             // every handle loaded since the run's start-up
 uint64_t position[rt::file_table_size];        // of files 3 to 5
 bool open_file[rt::file_table_size];
 std::string current;                           // the current directory
@@ -248,6 +248,7 @@ void start_input() {
     entries.clear();
     entry_routines.clear();
     for (uint32_t& h : library_handles) h = 0;
+    loaded_handles.clear();
     for (bool& o : open_file) o = false;
     const char* const opened[][2] = {{"data", "u"}, {"notes", "r"}, {"out", "w"}};
     for (int k = 0; k < 3; ++k) {
@@ -412,7 +413,7 @@ bool file_number(const Arg& a, int32_t* n) {
 
 bool open_number(const Arg& a, uint32_t wanted, int32_t* n) {
     if (!file_number(a, n)) return false;
-    uint32_t bits = rt::file_table[*n].mode_bits;
+    uint32_t bits = rt::io_state.file_table[*n].mode_bits;
     if (bits & wanted) return true;
     if (bits == 0) return message = formatted("file number %d is not open", int(*n)), false;
     return message = "wrong file mode for attempted operation", false;
@@ -492,7 +493,8 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
         case 30: case 43: return result(whole(0));
         case 14: return result(whole(-1));
         case 53: return result(whole(2));
-        case 55: return result(unsigned_arg(uint32_t(uintptr_t(rt::module_instance))));
+        case 55:
+            return result(unsigned_arg(uint32_t(uintptr_t(rt::lifecycle_state.module_instance))));
         case 54: return result(whole(1));
         case 13: case 25: case 26: return Outcome::returns;
         case 5: return integer(a, &n) ? result(whole(0)) : fatal();
@@ -561,7 +563,7 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
         }
         case 19:
             if (!elements("seek", a, 2) || !file_number(a.element(0), &n)) return fatal();
-            if (rt::file_table[n].mode_bits == 0) return message = "file must be open for seek()", fatal();
+            if (rt::io_state.file_table[n].mode_bits == 0) return message = "file must be open for seek()", fatal();
             if (!named_integer("seek", a.element(1), &m)) return fatal();
             // Past 2^40 whether a position can be set depends on the file
             // system.
@@ -571,10 +573,10 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
             return n <= 2 ? Outcome::skipped : Outcome::returns;
         case 20:
             if (!file_number(a, &n)) return fatal();
-            if (rt::file_table[n].mode_bits == 0) return message = "file must be open for where()", fatal();
+            if (rt::io_state.file_table[n].mode_bits == 0) return message = "file must be open for where()", fatal();
             return n <= 2 ? Outcome::skipped : Outcome::returns;
         case 60:
-            if (a.kind == Arg::whole && a.integer == rt::last_put_file) return result(whole(1));
+            if (a.kind == Arg::whole && a.integer == rt::io_state.last_put_file) return result(whole(1));
             return open_number(a, rt::file_writing, &n) ? result(whole(1)) : fatal();
         case 61: case 62: {
             const char* service = code == 61 ? "lock_file" : "unlock_file";
@@ -633,7 +635,7 @@ Outcome predict(int32_t code, Arg& a, Expected* expected) {
             if (!routine) return result(unsigned_arg(uint32_t(uintptr_t(found))));
             if (a.element(2).kind != Arg::sequence) return message = "argument size list must be a sequence", fatal();
             if (a.element(3).kind == Arg::sequence) return message = "return type must be an atom", fatal();
-            return result(whole(rt::c_routine_count));
+            return result(whole(rt::native_state.c_routine_count));
         }
         case 52:
             if (!integer(a, &k)) return fatal();
@@ -724,7 +726,7 @@ void check_result(int32_t code, const Arg& a, Object got, const Expected& expect
     }
     switch (code) {
         case 12:
-            if (got != rt::screen_rows || got < 1) fuzz::finding("set_text_rows gave %d", int(got));
+            if (got != rt::console_state.screen_rows || got < 1) fuzz::finding("set_text_rows gave %d", int(got));
             return;
         case 13:
             if (!integers(got, 8, INT32_MIN, INT32_MAX)) fuzz::finding("the screen configuration is not 8 integers");
@@ -840,7 +842,7 @@ Object service_step(int32_t code, Object code_object, Arg& a) {
     if (outcome == Outcome::skipped) return 0;
     Object given = object_of(a);
     counts_of(given, before);
-    int32_t routines_before = rt::c_routine_count;
+    int32_t routines_before = rt::native_state.c_routine_count;
     if (outcome == Outcome::fatal) {
         fuzz::expect_fatal(message);
     } else {
@@ -867,8 +869,8 @@ Object service_step(int32_t code, Object code_object, Arg& a) {
 
     // The argument's counts are as they were, but for the references that a
     // newly declared routine keeps to its name, types and result type.
-    if (rt::c_routine_count != routines_before) {
-        const rt::CRoutine& r = rt::c_routine_table[routines_before];
+    if (rt::native_state.c_routine_count != routines_before) {
+        const rt::CRoutine& r = rt::native_state.c_routine_table[routines_before];
         for (Object kept : {r.name, r.argument_types, r.result_type})
             if (rt::is_pointer(kept)) before[rt::record_address(kept)] += 1;
     }
@@ -1001,14 +1003,14 @@ void one_input(const uint8_t* data, size_t size) {
         rt::release_object(address);
         raw_blocks.pop_back();
     }
-    for (int32_t k = 0; k < rt::c_routine_count; ++k) {
-        const rt::CRoutine& routine = rt::c_routine_table[k];
+    for (int32_t k = 0; k < rt::native_state.c_routine_count; ++k) {
+        const rt::CRoutine& routine = rt::native_state.c_routine_table[k];
         rt::release_object(routine.name);
         rt::release_object(routine.argument_types);
         rt::release_object(routine.result_type);
     }
-    if (rt::c_routine_table != nullptr) rt::storage_free(rt::c_routine_table);
-    for (rt::ValueHolder* holder : rt::callback_argument_holders) {
+    if (rt::native_state.c_routine_table != nullptr) rt::storage_free(rt::native_state.c_routine_table);
+    for (rt::ValueHolder* holder : rt::values_state.callback_argument_holders) {
         rt::release_object(holder->value);
         holder->value = 0;
     }

@@ -147,7 +147,8 @@ void one_input(const uint8_t* data, size_t size) {
             fuzz::step_returned();
             rt::release_object(fn);
             open_entry[n] = false;
-            if (rt::file_table[n].mode_bits != 0) fuzz::finding("file number %d is still open after close", int(n));
+            if (rt::io_state.file_table[n].mode_bits != 0)
+                fuzz::finding("file number %d is still open after close", int(n));
             continue;
         }
         if (line[0] != 'o' && line[0] != 'O') continue;
@@ -183,9 +184,9 @@ void one_input(const uint8_t* data, size_t size) {
             uint32_t bits = 0;
             for (const Mode& m : modes)
                 if (mode_text == m.given) bits = m.bits;
-            if (rt::file_table[got].mode_bits != bits)
+            if (rt::io_state.file_table[got].mode_bits != bits)
                 fuzz::finding("file number %d has mode bits %u for mode \"%s\"", int(got),
-                              unsigned(rt::file_table[got].mode_bits), mode_text.c_str());
+                              unsigned(rt::io_state.file_table[got].mode_bits), mode_text.c_str());
             open_entry[got] = true;
         }
         rt::release_object(name_object);

@@ -293,10 +293,12 @@ Outcome predicted(Step step) {
 }
 
 void check_generator() {
-    if (rt::random_state_1 != generator.state_1 || rt::random_state_2 != generator.state_2)
-        fuzz::finding("the generator's state is %d, %d; expected %d, %d", int(rt::random_state_1),
-                      int(rt::random_state_2), int(generator.state_1), int(generator.state_2));
-    if ((rt::random_seed_set == 1) != generator.seed_set) fuzz::finding("random_seed_set is %d", int(rt::random_seed_set));
+    if (rt::operators_state.random_state_1 != generator.state_1 ||
+        rt::operators_state.random_state_2 != generator.state_2)
+        fuzz::finding("the generator's state is %d, %d; expected %d, %d", int(rt::operators_state.random_state_1),
+                      int(rt::operators_state.random_state_2), int(generator.state_1), int(generator.state_2));
+    if ((rt::operators_state.random_seed_set == 1) != generator.seed_set)
+        fuzz::finding("random_seed_set is %d", int(rt::operators_state.random_seed_set));
 }
 
 // ---------------------------------------------------------------------------
@@ -318,7 +320,8 @@ void operator_step(int i, Model model, Run run) {
     o = predicted(model);
     Object r = run();
     fuzz::step_returned();
-    if (clock_used && (rt::random_state_1 != generator.state_1 || rt::random_state_2 != generator.state_2)) {
+    if (clock_used && (rt::operators_state.random_state_1 != generator.state_1 ||
+                       rt::operators_state.random_state_2 != generator.state_2)) {
         generator = before;
         clock_value = clock_now();
         o = predicted(model);
@@ -370,8 +373,8 @@ void step(char letter, fuzz::Numbers& args) {
             return;
         }
         case 'z': {
-            generator.state_1 = rt::random_state_1 = wrapped(args.next());
-            generator.state_2 = rt::random_state_2 = wrapped(args.next());
+            generator.state_1 = rt::operators_state.random_state_1 = wrapped(args.next());
+            generator.state_2 = rt::operators_state.random_state_2 = wrapped(args.next());
             return;
         }
         case 'D': {
@@ -408,7 +411,8 @@ void step(char letter, fuzz::Numbers& args) {
 void one_input(const uint8_t* data, size_t size) {
     // Start-up seeded the generator from the clock, on top of what earlier
     // inputs left; the model starts from there.
-    generator = {rt::random_state_1, rt::random_state_2, rt::random_seed_set == 1};
+    generator = {rt::operators_state.random_state_1, rt::operators_state.random_state_2,
+                 rt::operators_state.random_seed_set == 1};
     program.run(data, size, step);
 }
 

@@ -111,7 +111,7 @@ struct Printer {
 // Checks.
 
 void check_file() {
-    std::fflush(rt::file_table[3].stream);
+    std::fflush(rt::io_state.file_table[3].stream);
     got.clear();
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         char buffer[4096];
@@ -162,7 +162,7 @@ void print_value(int i, int64_t form, bool screen_lines) {
         fuzz::expect_return();
     }
     printed.clear();
-    int64_t margin = screen_lines ? rt::screen_columns - 8 : INT32_MAX;
+    int64_t margin = screen_lines ? rt::console_state.screen_columns - 8 : INT32_MAX;
     Printer{INT32_MAX, margin, 0, false, &printed}.print(program.model[i]);
     if (screen_lines) printed += "\n";
     rt::print_value(fn, program.var[i], screen_lines);
@@ -183,7 +183,7 @@ void print_with_limits(int i, int64_t lines, int64_t margin, int64_t column, boo
     printed.clear();
     Printer{l, m, c, !to_console, &printed}.print(program.model[i]);
     fuzz::expect_return();
-    rt::print_with_limits(to_console ? stderr : rt::file_table[3].stream, program.var[i], l, m, c);
+    rt::print_with_limits(to_console ? stderr : rt::io_state.file_table[3].stream, program.var[i], l, m, c);
     fuzz::step_returned();
     if (to_console) {
         screen_used = true;

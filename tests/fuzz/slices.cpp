@@ -96,7 +96,7 @@ void take(int i, int j, int32_t lo, int32_t hi, int64_t form) {
         result = fuzz::sequence_value(std::vector<Value>(from.begin() + (lo - 1), from.begin() + hi));
         fuzz::expect_return();
     }
-    rt::slice_target = &program.var[i];
+    rt::sequences_state.slice_target = &program.var[i];
     rt::take_slice(program.var[j], lo_index, hi_index);
     fuzz::step_returned();
     program.model[i] = result;
@@ -129,7 +129,7 @@ void assign(int i, int32_t lo, int32_t hi, int k, int64_t form) {
             fuzz::expect_return();
         }
     }
-    rt::assign_slice_target = &program.var[i];
+    rt::sequences_state.assign_slice_target = &program.var[i];
     rt::assign_slice(lo_index, hi_index, program.var[k]);
     fuzz::step_returned();
     program.model[i] = result;

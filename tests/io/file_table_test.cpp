@@ -46,15 +46,15 @@ TEST(FileNumberDeathTest, BadNumbersAndSequences) {
 TEST(FileNumber, TheCachesKeepIntegersOnly) {
     test::fresh_files();
     EXPECT_EQ(rt::output_stream(1), stdout);
-    EXPECT_EQ(rt::last_put_file, 1);
+    EXPECT_EQ(rt::io_state.last_put_file, 1);
     EXPECT_EQ(rt::output_stream(rt::new_double(2.0)), stderr);
-    EXPECT_EQ(rt::last_put_file, rt::NoValue);
-    EXPECT_EQ(rt::last_put_stream, stderr);
+    EXPECT_EQ(rt::io_state.last_put_file, rt::NoValue);
+    EXPECT_EQ(rt::io_state.last_put_stream, stderr);
     EXPECT_EQ(rt::input_stream(0), stdin);
-    EXPECT_EQ(rt::last_get_file, 0);
+    EXPECT_EQ(rt::io_state.last_get_file, 0);
     rt::close_file(7);  // not open, yet both caches are emptied
-    EXPECT_EQ(rt::last_put_file, rt::NoValue);
-    EXPECT_EQ(rt::last_get_file, rt::NoValue);
+    EXPECT_EQ(rt::io_state.last_put_file, rt::NoValue);
+    EXPECT_EQ(rt::io_state.last_get_file, rt::NoValue);
 }
 
 // Writes text into a new file of the temporary directory.
@@ -87,7 +87,7 @@ TEST(Open, TheModeTable) {
         make_file(path, "abc\n");
         Object fn = rt::open(str(path), str(c.mode));
         ASSERT_EQ(fn, 3) << c.mode;
-        EXPECT_EQ(rt::file_table[3].mode_bits, c.bits) << c.mode;
+        EXPECT_EQ(rt::io_state.file_table[3].mode_bits, c.bits) << c.mode;
         if (c.bits & rt::file_writing) rt::write_to_file(fn, str("X\nY"));
         rt::close_file(fn);
         EXPECT_EQ(test::read_file(path), rt::build::windows ? c.after_on_windows : c.after) << c.mode;
@@ -99,7 +99,7 @@ TEST(Open, UpdateReadsAndWritesAnExistingFileOnly) {
     test::TempDir dir;
     std::string path = dir.file("data");
     EXPECT_EQ(rt::open(str(path), str("u")), -1) << "u does not create a file";
-    EXPECT_EQ(rt::file_table[3].mode_bits, 0u);
+    EXPECT_EQ(rt::io_state.file_table[3].mode_bits, 0u);
 
     // A text file as the system writes one: the C library's positions in
     // a text stream count its line ends as they stand in the file.
@@ -107,7 +107,7 @@ TEST(Open, UpdateReadsAndWritesAnExistingFileOnly) {
     Object fn = rt::open(str(path), str("u"));
     ASSERT_EQ(fn, 3);
     EXPECT_EQ(test::text_of(rt::read_line(fn)), "first\n");
-    std::fseek(rt::file_table[3].stream, 0, SEEK_CUR);  // C streams switch from reading to writing at a seek
+    std::fseek(rt::io_state.file_table[3].stream, 0, SEEK_CUR);  // C streams switch from reading to writing at a seek
     rt::write_to_file(fn, str("SECOND"));
     rt::close_file(fn);
     EXPECT_EQ(test::read_file(path), test::text_mode("first\nSECOND\n"));
@@ -118,7 +118,7 @@ TEST(Open, TakesTheFirstFreeEntryAndReturnsMinusOneOnFailure) {
     test::TempDir dir;
     EXPECT_EQ(rt::open(str(dir.file("none/x")), str("w")), -1);
     EXPECT_EQ(rt::open(str(dir.file("missing")), str("r")), -1);
-    for (int32_t n = 3; n < rt::file_table_size; ++n) EXPECT_EQ(rt::file_table[n].mode_bits, 0u);
+    for (int32_t n = 3; n < rt::file_table_size; ++n) EXPECT_EQ(rt::io_state.file_table[n].mode_bits, 0u);
 
     for (Object expected = 3; expected <= 5; ++expected)
         EXPECT_EQ(rt::open(str(dir.file("f" + std::to_string(expected))), str("w")), expected);
@@ -186,7 +186,7 @@ TEST(CloseDeathTest, ClosedFilesAreLeftAloneAndReportNotOpen) {
     rt::close_file(fn);
     rt::close_file(fn);
     rt::close_file(rt::new_double(fn + 0.5));
-    EXPECT_EQ(rt::file_table[fn].mode_bits, 0u);
+    EXPECT_EQ(rt::io_state.file_table[fn].mode_bits, 0u);
     test::remove_now(dir);
     EXPECT_FATAL(rt::write_to_file(fn, 65), "file number 3 is not open");
     EXPECT_FATAL(rt::close_file(25), "bad file number (25)");

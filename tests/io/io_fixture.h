@@ -21,7 +21,7 @@ namespace test {
 // earlier test in the same process left open are closed first.
 inline void fresh_files() {
     for (int32_t n = 3; n < rt::file_table_size; ++n)
-        if (rt::file_table[n].mode_bits != 0) std::fclose(rt::file_table[n].stream);
+        if (rt::io_state.file_table[n].mode_bits != 0) std::fclose(rt::io_state.file_table[n].stream);
     fresh_storage();
     rt::setup_file_table();
 }

@@ -73,7 +73,7 @@ TEST(ReadLine, TheDeviceConReadsTheConsoleWindowWhateverStandardInputIs) {
     test::fresh_console();
     testing::internal::CaptureStderr();  // the headless console's echo
     Object fn = rt::open(str("con"), str("r"));
-    ASSERT_FALSE(rt::stdin_is_console);  // the tests' standard input is no console
+    ASSERT_FALSE(rt::console_state.stdin_is_console);  // the tests' standard input is no console
     std::vector<rt::platform::InputRecord> keys;
     for (char c : std::string("typed\rnext\r"))
         keys.push_back({rt::platform::key_event, true, 1, c == '\r' ? rt::platform::vk_return : uint16_t(0), uint8_t(c), 0});
@@ -82,7 +82,7 @@ TEST(ReadLine, TheDeviceConReadsTheConsoleWindowWhateverStandardInputIs) {
                                                   uint32_t(keys.size()), &written));
     Object line = rt::read_line(fn);
     EXPECT_EQ(test::text_of(line), "typed\n");
-    EXPECT_EQ(rt::text_column, 1);
+    EXPECT_EQ(rt::console_state.text_column, 1);
     rt::release_object(line);
     line = rt::read_line(fn);
     EXPECT_EQ(test::text_of(line), "next\n");

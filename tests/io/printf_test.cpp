@@ -104,7 +104,7 @@ TEST(Printf, AtomAndEmptyFormats) {
     EXPECT_EQ(sprint(256 + 'H', 0), "H");
     Object empty = rt::printf(-1, seq({}), 0);
     EXPECT_EQ(rt::sequence_length(empty), 0);
-    EXPECT_EQ(rt::text_accumulator, nullptr);
+    EXPECT_EQ(rt::io_state.text_accumulator, nullptr);
 }
 
 TEST(Printf, AZeroEndsOnlyThePieceThatHoldsIt) {
@@ -180,7 +180,7 @@ TEST(Printf, ToAFileNumber) {
     std::string path = dir.file("out");
     Object fn = rt::open(str(path), str("w"));
     EXPECT_EQ(rt::printf(fn, str("%d|%s|%.2f\n"), seq({7, str("ab"), d(0.125)})), 0);
-    EXPECT_EQ(rt::last_put_file, fn);
+    EXPECT_EQ(rt::io_state.last_put_file, fn);
     EXPECT_EQ(rt::printf(fn, str("%s"), seq({str(std::string(1500, 'w'))})), 0);
     rt::close_file(fn);
     EXPECT_EQ(test::read_file(path), test::text_mode("7|ab|0.12\n" + std::string(1500, 'w')));
@@ -189,18 +189,18 @@ TEST(Printf, ToAFileNumber) {
 TEST(PutText, TheAccumulatorGrowsByItsSpare) {
     test::fresh_files();
     rt::put_text(rt::accumulator_stream, "abc");
-    EXPECT_EQ(rt::accumulated_length, 3);
-    EXPECT_EQ(rt::accumulated_spare, 80);
+    EXPECT_EQ(rt::io_state.accumulated_length, 3);
+    EXPECT_EQ(rt::io_state.accumulated_spare, 80);
     std::string hundred(100, 'h');
     rt::put_text(rt::accumulator_stream, hundred.c_str());  // more than the spare: 300 more places
-    EXPECT_EQ(rt::accumulated_length, 103);
-    EXPECT_EQ(rt::accumulated_spare, 200);
+    EXPECT_EQ(rt::io_state.accumulated_length, 103);
+    EXPECT_EQ(rt::io_state.accumulated_spare, 200);
     rt::put_text(rt::accumulator_stream, "x");
-    EXPECT_EQ(rt::accumulated_spare, 199);
-    EXPECT_EQ(std::string(rt::text_accumulator), "abc" + hundred + "x");
+    EXPECT_EQ(rt::io_state.accumulated_spare, 199);
+    EXPECT_EQ(std::string(rt::io_state.text_accumulator), "abc" + hundred + "x");
     EXPECT_EQ(test::text_of(rt::take_accumulated_text()), "abc" + hundred + "x");
-    EXPECT_EQ(rt::text_accumulator, nullptr);
-    EXPECT_EQ(rt::accumulated_length, 0);
+    EXPECT_EQ(rt::io_state.text_accumulator, nullptr);
+    EXPECT_EQ(rt::io_state.accumulated_length, 0);
 
     // Many pieces of every size, each growth exact under the test heap.
     test::TestHeap heap;

@@ -1,6 +1,6 @@
 // layers_test.cpp - the run time's layers run one way, and its build
-// switches are read in one place: checks on the #include and #if lines of
-// every file of runtime/ and platform/.
+// switches and compiler tests are read in one place: checks on the #include
+// and #if lines of every file of runtime/ and platform/.
 //
 // The layers, lowest first. A file may include the headers of its own layer
 // and of the layers below it, never one above:
@@ -97,12 +97,38 @@ TEST(Layers, EveryFileBelongsToALayer) {
     }
 }
 
+// An include names a header of these sources in quotes, or in angle
+// brackets when it starts with runtime/ or platform/ (as a program built
+// against the installed package may write it); any other header in angle
+// brackets is the system's.
+const std::regex include_of_source(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<((?:runtime|platform)/[^>]+)>))re");
+
+std::string included_header(const std::smatch& m) { return m[1].matched ? m[1].str() : m[2].str(); }
+
+TEST(Layers, IncludesAreRecognised) {
+    const struct {
+        const char* line;
+        const char* header;  // "" for none of these sources
+    } cases[] = {
+        {"#include \"runtime/values/object.h\"", "runtime/values/object.h"},
+        {"  #  include <runtime/io/printf.h>", "runtime/io/printf.h"},
+        {"#include <platform/heap.h>", "platform/heap.h"},
+        {"#include <cstdint>", ""},
+        {"#include <sys/stat.h>", ""},
+    };
+    for (const auto& c : cases) {
+        std::smatch m;
+        std::string text = c.line;
+        bool found = std::regex_search(text, m, include_of_source);
+        EXPECT_EQ(found ? included_header(m) : "", c.header) << c.line;
+    }
+}
+
 TEST(Layers, IncludesRunDownward) {
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     for (const SourceLine& line : source_lines()) {
         std::smatch m;
-        if (!std::regex_search(line.text, m, include)) continue;
-        std::string header = m[1];
+        if (!std::regex_search(line.text, m, include_of_source)) continue;
+        std::string header = included_header(m);
         int from = layer_of(line.file), to = layer_of(header);
         EXPECT_NE(to, -1) << line.file << ":" << line.number << " includes " << header << ", which is in no layer";
         EXPECT_LE(to, from) << line.file << ":" << line.number << " includes " << header
@@ -110,12 +136,15 @@ TEST(Layers, IncludesRunDownward) {
     }
 }
 
+// A build's own definitions and the compiler that builds it are tested
+// only in build_switches.h.
 TEST(BuildSwitches, AreReadInOneHeader) {
-    const std::regex test_of_switch(R"(^\s*#\s*(if|ifdef|ifndef|elif)\b.*\bTHRUMBLE_)");
+    const std::regex test_of_switch(R"(^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(THRUMBLE_\w*|__clang__|__GNUC__|_MSC_VER)\b)");
     for (const SourceLine& line : source_lines()) {
         if (line.file == "platform/build_switches.h") continue;
         EXPECT_FALSE(std::regex_search(line.text, test_of_switch))
-            << line.file << ":" << line.number << " tests a build switch; read its flag from platform/build_switches.h";
+            << line.file << ":" << line.number
+            << " tests a build switch or the compiler; read its flag from platform/build_switches.h";
     }
 }
 

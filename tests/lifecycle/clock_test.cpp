@@ -9,7 +9,7 @@
 namespace {
 
 TEST(ElapsedSeconds, CountsWholeMillisecondsFromTheStart) {
-    rt::clock_rate = 1000;
+    rt::lifecycle_state.clock_rate = 1000;
     double first = rt::elapsed_seconds();
     EXPECT_GE(first, 0.0);
     EXPECT_LT(first, 60.0);

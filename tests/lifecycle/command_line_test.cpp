@@ -66,7 +66,7 @@ TEST(Arguments, TheSequenceHoldsThePathTwiceThenTheArguments) {
     char** vector = rt::split_command_line(text, count);
     ASSERT_EQ(count, 3);
     rt::store_arguments(count, vector);
-    EXPECT_EQ(rt::argument_count, 4);
+    EXPECT_EQ(rt::lifecycle_state.argument_count, 4);
     rt::Object s = rt::command_line_sequence();
     ASSERT_EQ(rt::sequence_length(s), 4);
     const rt::Object* e = rt::sequence_elements(s);
@@ -132,7 +132,7 @@ TEST(FindRoutine, MatchesNameScopeAndPositionLimit) {
         {"alpha", &dummy, 0, 30, 2},
         {"", nullptr, 0, rt::routine_table_end, 0},
     };
-    rt::routine_table = table;
+    rt::lifecycle_state.routine_table = table;
     rt::Object alpha = rt::new_string("alpha");
     rt::Object beta = rt::new_string("beta");
     EXPECT_EQ(rt::find_routine(100, 1, alpha), 0);

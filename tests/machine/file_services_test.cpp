@@ -67,7 +67,7 @@ TEST(SeekWhere, MovesAndTellsPositions) {
     EXPECT_EQ(seek(fn, -5), -1);
     EXPECT_EQ(seek(fn, rt::new_double(-2.0)), -1);
     EXPECT_EQ(where(fn), 7);
-    EXPECT_EQ(std::fgetc(rt::file_table[fn].stream), 'b');
+    EXPECT_EQ(std::fgetc(rt::io_state.file_table[fn].stream), 'b');
     EXPECT_EQ(where(fn), 8);
     // A file number given as a double.
     EXPECT_EQ(where(rt::new_double(fn + 0.5)), 8);
@@ -129,7 +129,7 @@ TEST(SeekWhere, WritesAndReadsPast4GiB) {
         EXPECT_EQ(std::filesystem::file_size(path), 5000000001u) << mode;
         fn = open_file(path, "rb");
         EXPECT_EQ(seek(fn, far), 0) << mode;
-        EXPECT_EQ(std::fgetc(rt::file_table[fn].stream), 'x') << mode;
+        EXPECT_EQ(std::fgetc(rt::io_state.file_table[fn].stream), 'x') << mode;
         rt::close_file(fn);
     }
 }
@@ -138,9 +138,9 @@ TEST(SeekWhere, WritesAndReadsPast4GiB) {
 Object open_pipe_as(int32_t n) {
     int ends[2];
 #ifdef _WIN32
-    if (_pipe(ends, 256, _O_BINARY) == 0) rt::file_table[n] = {_fdopen(ends[0], "r"), rt::file_reading};
+    if (_pipe(ends, 256, _O_BINARY) == 0) rt::io_state.file_table[n] = {_fdopen(ends[0], "r"), rt::file_reading};
 #else
-    if (pipe(ends) == 0) rt::file_table[n] = {fdopen(ends[0], "r"), rt::file_reading};
+    if (pipe(ends) == 0) rt::io_state.file_table[n] = {fdopen(ends[0], "r"), rt::file_reading};
 #endif
     return n;
 }
@@ -167,10 +167,10 @@ TEST(Flush, WritesOutBufferedOutputThroughTheOutputCache) {
     ASSERT_EQ(test::read_file(path), "");
     EXPECT_EQ(rt::machine_func(60, fn), 1);
     EXPECT_EQ(test::read_file(path), "held in the buffer");
-    EXPECT_EQ(rt::last_put_file, fn);
+    EXPECT_EQ(rt::io_state.last_put_file, fn);
     EXPECT_EQ(rt::machine_func(60, rt::new_double(fn)), 1);
-    EXPECT_EQ(rt::last_put_file, rt::NoValue);
-    EXPECT_EQ(rt::last_put_stream, rt::file_table[fn].stream);
+    EXPECT_EQ(rt::io_state.last_put_file, rt::NoValue);
+    EXPECT_EQ(rt::io_state.last_put_stream, rt::io_state.file_table[fn].stream);
 }
 
 TEST(FlushDeathTest, TheFileMustBeOpenForWriting) {

@@ -9,7 +9,7 @@
 
 #include "runtime/machine/machine.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "sequences/sequence_fixture.h"
 #include "support/test_heap.h"
 

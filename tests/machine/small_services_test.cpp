@@ -59,15 +59,15 @@ TEST(SmallServices, SleepingLastsTheCountOfSeconds) {
 
 TEST(SmallServices, TheModuleInstanceComesBackAsAnAtom) {
     test::fresh_storage();
-    void* kept = rt::module_instance;
-    rt::module_instance = reinterpret_cast<void*>(uintptr_t(4194304));
+    void* kept = rt::lifecycle_state.module_instance;
+    rt::lifecycle_state.module_instance = reinterpret_cast<void*>(uintptr_t(4194304));
     EXPECT_EQ(rt::machine_func(55, 0), 4194304);
-    rt::module_instance = reinterpret_cast<void*>(uintptr_t(0xC0000000u));
+    rt::lifecycle_state.module_instance = reinterpret_cast<void*>(uintptr_t(0xC0000000u));
     rt::Object handle = rt::machine_func(55, 0);
     ASSERT_TRUE(rt::is_double(handle));
     EXPECT_EQ(rt::double_value(handle), 3221225472.0);
     rt::release_object(handle);
-    rt::module_instance = kept;
+    rt::lifecycle_state.module_instance = kept;
 }
 
 }  // namespace

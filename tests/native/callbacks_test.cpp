@@ -44,8 +44,8 @@ TEST(CallBack, TakesZeroToEightArgumentsAsAtoms) {
         EXPECT_EQ(test::received, std::vector<std::string>(atoms, atoms + count));
         // The holders keep the last call-back's arguments and its result.
         for (int32_t k = 0; k < count; ++k)
-            EXPECT_EQ(test::describe(rt::callback_argument_holders[k]->value), atoms[k]);
-        EXPECT_EQ(rt::callback_argument_holders[8]->value, 100 + count);
+            EXPECT_EQ(test::describe(rt::values_state.callback_argument_holders[k]->value), atoms[k]);
+        EXPECT_EQ(rt::values_state.callback_argument_holders[8]->value, 100 + count);
     }
 }
 
@@ -124,7 +124,7 @@ TEST(CallBack, NestsInsideAnotherCallBack) {
     // its argument unchanged although the inner call replaced the holders.
     EXPECT_EQ(drive(test::callback_entry(test::nested), 1, {3000000000u}), 1102u);
     EXPECT_EQ(test::received, (std::vector<std::string>{"3000000000.0", "7"}));
-    EXPECT_EQ(rt::callback_argument_holders[8]->value, 1102);
+    EXPECT_EQ(rt::values_state.callback_argument_holders[8]->value, 1102);
 }
 
 TEST(CallBack, SortsWithQsortInsideNativeCode) {
@@ -146,8 +146,9 @@ TEST(CallBack, RunsTranslatedCodeUnderTheProgramsFloatingPointState) {
     using Disturbed = uint32_t (*)(uintptr_t);
     Disturbed call = reinterpret_cast<Disturbed>(test::address_of(sample, "sample_call_back_disturbed"));
     EXPECT_EQ(call(test::callback_entry(test::read_float)), 0u);
-    EXPECT_EQ(test::received, (std::vector<std::string>{std::to_string(rt::default_float_control.x87_control),
-                                                        std::to_string(rt::default_float_control.mxcsr & ~0x3Fu)}));
+    EXPECT_EQ(test::received,
+              (std::vector<std::string>{std::to_string(rt::native_state.default_float_control.x87_control),
+                                        std::to_string(rt::native_state.default_float_control.mxcsr & ~0x3Fu)}));
     // And the native caller found its own state again afterwards.
     EXPECT_EQ(*static_cast<int32_t*>(test::address_of(sample, "sample_state_kept")), 1);
     rt::release_object(sample);
@@ -156,9 +157,9 @@ TEST(CallBack, RunsTranslatedCodeUnderTheProgramsFloatingPointState) {
 TEST(CallBack, ReturnsZeroOnceTheProgramIsEnding) {
     test::fresh_native();
     uintptr_t entry = test::callback_entry(test::take0 + 2);
-    rt::program_ending = true;
+    rt::lifecycle_state.program_ending = true;
     uint32_t result = drive(entry, 2, {5, 6});
-    rt::program_ending = false;
+    rt::lifecycle_state.program_ending = false;
     EXPECT_EQ(result, 0u);
     EXPECT_TRUE(test::received.empty());  // the routine never ran
 }

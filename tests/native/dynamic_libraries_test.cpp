@@ -36,16 +36,16 @@ TEST(DefineCRoutine, NumbersEntriesAndGrowsTheTableByTwenty) {
     Object libm = test::open_library(test::math_library);
     EXPECT_EQ(test::define(libm, "cos", {rt::c_double}, rt::c_double), 0);
     EXPECT_EQ(test::define(libm, "sin", {rt::c_double}, rt::c_double), 1);
-    EXPECT_EQ(rt::c_routine_capacity, 20);
-    void* cos_address = rt::c_routine_table[0].address;
+    EXPECT_EQ(rt::native_state.c_routine_capacity, 20);
+    void* cos_address = rt::native_state.c_routine_table[0].address;
     for (int32_t k = 2; k < 20; ++k) EXPECT_EQ(test::define(libm, "cos", {rt::c_double}, rt::c_double), k);
-    EXPECT_EQ(rt::c_routine_capacity, 20);
+    EXPECT_EQ(rt::native_state.c_routine_capacity, 20);
     EXPECT_EQ(test::define(libm, "pow", {rt::c_double, rt::c_double}, rt::c_double), 20);
-    EXPECT_EQ(rt::c_routine_capacity, 40);
-    EXPECT_EQ(rt::c_routine_count, 21);
+    EXPECT_EQ(rt::native_state.c_routine_capacity, 40);
+    EXPECT_EQ(rt::native_state.c_routine_count, 21);
     // Earlier entries keep their places.
-    EXPECT_EQ(rt::c_routine_table[0].address, cos_address);
-    EXPECT_TRUE(test::is(rt::c_routine_table[1].name, test::Value{'s', 'i', 'n'}));
+    EXPECT_EQ(rt::native_state.c_routine_table[0].address, cos_address);
+    EXPECT_TRUE(test::is(rt::native_state.c_routine_table[1].name, test::Value{'s', 'i', 'n'}));
     rt::release_object(libm);
 }
 
@@ -58,8 +58,8 @@ TEST(DefineCRoutine, AMissingNameIsMinusOneBeforeTheLaterElementsAreLookedAt) {
     Object request = seq({libm, str("no_such_routine"), 5, seq({})});
     EXPECT_EQ(rt::machine_func(51, request), -1);
     rt::release_object(request);
-    EXPECT_EQ(rt::c_routine_count, 0);
-    EXPECT_EQ(rt::c_routine_table, nullptr);
+    EXPECT_EQ(rt::native_state.c_routine_count, 0);
+    EXPECT_EQ(rt::native_state.c_routine_table, nullptr);
     // Handle 0, what a failed open_dll gave, finds nothing, not even a name
     // this process has; nor does a number no load gave out.
     EXPECT_EQ(test::define(0, "cos", {rt::c_double}, rt::c_double), -1);
@@ -85,7 +85,7 @@ TEST(DefineCRoutine, TheTableHoldsItsOwnReferences) {
     EXPECT_EQ(rt::count_of(types), 2);
     EXPECT_EQ(rt::count_of(result), 2);
     // A double result type stays as it was given.
-    const rt::CRoutine& entry = rt::c_routine_table[0];
+    const rt::CRoutine& entry = rt::native_state.c_routine_table[0];
     EXPECT_EQ(entry.name, name);
     EXPECT_EQ(entry.argument_types, types);
     EXPECT_EQ(entry.result_type, result);

@@ -113,7 +113,7 @@ static_assert(sizeof callback_table / sizeof callback_table[0] == callback_routi
 
 void fresh_native() {
     fresh_storage();
-    rt::routine_table = callback_table;
+    rt::lifecycle_state.routine_table = callback_table;
     rt::prepare_native_call();
     received.clear();
     answer = 0;
@@ -212,7 +212,7 @@ ReportFile::~ReportFile() {
 void ReportFile::use() {
     static std::string name;
     name = path_;
-    rt::error_file_name = name.data();
+    rt::lifecycle_state.error_file_name = name.data();
 }
 
 void ReportFile::expect_report(const std::string& message) const {

@@ -14,10 +14,10 @@
 
 #include "operators/sample_values.h"
 #include "platform/build_switches.h"
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/error_report.h"
 #include "runtime/machine/machine.h"
 #include "runtime/values/arguments.h"
-#include "runtime/values/fatal_error.h"
+#include "runtime/values/fatal_path.h"
 #include "runtime/values/object.h"
 #include "sequences/sequence_fixture.h"
 #include "support/fatal.h"

@@ -233,7 +233,7 @@ TEST_F(SystemRoutine, EnumSystemCodePagesACallsBackThroughAnEntry) {
     EXPECT_GT(expected.size(), 1u);
     EXPECT_EQ(test::collected, expected);
     // The entry's routine saw the last code page, its result 1 ("go on").
-    EXPECT_EQ(rt::callback_argument_holders[8]->value, 1);
+    EXPECT_EQ(rt::values_state.callback_argument_holders[8]->value, 1);
     rt::release_object(kernel32);
 }
 

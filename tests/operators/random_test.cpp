@@ -17,9 +17,9 @@ rt::Object rand_of(int32_t n) { return rt::op_handlers[rt::op_rand].on_integers(
 
 TEST(Random, SeedZeroGivesThePublishedSequence) {
     EXPECT_EQ(rt::set_random_seed(0), 1);
-    EXPECT_EQ(rt::random_state_1, 1);
-    EXPECT_EQ(rt::random_state_2, 998);
-    EXPECT_EQ(rt::random_seed_set, 1);
+    EXPECT_EQ(rt::operators_state.random_state_1, 1);
+    EXPECT_EQ(rt::operators_state.random_state_2, 998);
+    EXPECT_EQ(rt::operators_state.random_seed_set, 1);
     const uint32_t expected[] = {0x000109AE, 0xBEDE093A, 0xA0800928, 0x347003FE, 0x574ADB0C};
     for (uint32_t e : expected) EXPECT_EQ(rt::next_random(), e);
 }
@@ -57,32 +57,32 @@ TEST(Random, RandOfOneIsOneAndStillAdvances) {
 
 TEST(Random, SeedsThatWouldZeroAStateWordGiveOne) {
     rt::set_random_seed(-1);
-    EXPECT_EQ(rt::random_state_1, 1);
-    EXPECT_EQ(rt::random_state_2, 999);
+    EXPECT_EQ(rt::operators_state.random_state_1, 1);
+    EXPECT_EQ(rt::operators_state.random_state_2, 999);
     rt::set_random_seed(998);
-    EXPECT_EQ(rt::random_state_1, 999);
-    EXPECT_EQ(rt::random_state_2, 1);
+    EXPECT_EQ(rt::operators_state.random_state_1, 999);
+    EXPECT_EQ(rt::operators_state.random_state_2, 1);
     rt::set_random_seed(2147483647 - 1073741823);  // big seeds wrap in 32 bits
-    EXPECT_EQ(rt::random_state_1, 1073741825);
-    EXPECT_EQ(rt::random_state_2, 998 - 1073741824);
+    EXPECT_EQ(rt::operators_state.random_state_1, 1073741825);
+    EXPECT_EQ(rt::operators_state.random_state_2, 998 - 1073741824);
 }
 
 TEST(Random, AZeroStateIsRefilled) {
     // After an explicit seed: the fixed pair 123456 and 9999.
     rt::set_random_seed(5);
-    rt::random_state_1 = 123456;
-    rt::random_state_2 = 9999;
+    rt::operators_state.random_state_1 = 123456;
+    rt::operators_state.random_state_2 = 9999;
     uint32_t from_fixed_pair = rt::next_random();
-    rt::random_state_2 = 0;
+    rt::operators_state.random_state_2 = 0;
     EXPECT_EQ(rt::next_random(), from_fixed_pair);
 
     // Never seeded by the program: from the clock, the first word becoming 1.
-    rt::random_seed_set = 0;
-    rt::random_state_1 = 0;
-    rt::random_state_2 = 0;
+    rt::operators_state.random_seed_set = 0;
+    rt::operators_state.random_state_1 = 0;
+    rt::operators_state.random_state_2 = 0;
     rt::next_random();
-    EXPECT_EQ(rt::random_state_1, 40014);  // one step from 1
-    rt::random_seed_set = 1;
+    EXPECT_EQ(rt::operators_state.random_state_1, 40014);  // one step from 1
+    rt::operators_state.random_seed_set = 1;
 }
 
 TEST(Random, RangesBeyondTheIntegersGiveAtoms) {
@@ -119,28 +119,29 @@ int32_t clock_seed_now() {
 }
 
 TEST(Random, ClockSeedUsesDayMinuteAndSecond) {
-    rt::random_state_1 = 0;
-    rt::random_state_2 = 0;
+    rt::operators_state.random_state_1 = 0;
+    rt::operators_state.random_state_2 = 0;
     int32_t before = clock_seed_now();
     rt::seed_random_from_clock();
     int32_t after = clock_seed_now();
-    EXPECT_EQ(rt::random_state_1, 1);
-    EXPECT_TRUE(rt::random_state_2 == (before ? before : 1) || rt::random_state_2 == (after ? after : 1))
-        << rt::random_state_2;
+    EXPECT_EQ(rt::operators_state.random_state_1, 1);
+    EXPECT_TRUE(rt::operators_state.random_state_2 == (before ? before : 1) ||
+                rt::operators_state.random_state_2 == (after ? after : 1))
+        << rt::operators_state.random_state_2;
 
     // A first word that is already set keeps its value.
-    rt::random_state_1 = 77;
+    rt::operators_state.random_state_1 = 77;
     rt::seed_random_from_clock();
-    EXPECT_EQ(rt::random_state_1, 77);
+    EXPECT_EQ(rt::operators_state.random_state_1, 77);
 }
 
 TEST(Random, StartUpSeedsFromTheClock) {
-    rt::random_state_1 = 0;
-    rt::random_state_2 = 0;
+    rt::operators_state.random_state_1 = 0;
+    rt::operators_state.random_state_2 = 0;
     rt::runtime_startup(nullptr, 1000);
-    EXPECT_EQ(rt::random_state_1, 1);
-    EXPECT_GE(rt::random_state_2, 1);
-    EXPECT_LE(rt::random_state_2, 365 * 100 + 59 * 60 + 59);
+    EXPECT_EQ(rt::operators_state.random_state_1, 1);
+    EXPECT_GE(rt::operators_state.random_state_2, 1);
+    EXPECT_LE(rt::operators_state.random_state_2, 365 * 100 + 59 * 60 + 59);
 }
 
 TEST(RandomDeathTest, ASequenceSeedIsFatal) {

@@ -23,7 +23,9 @@ namespace {
 
 rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 
-void set_attribute(uint16_t attribute) { rt::platform::set_console_text_attribute(rt::output_handle, attribute); }
+void set_attribute(uint16_t attribute) {
+    rt::platform::set_console_text_attribute(rt::console_state.output_handle, attribute);
+}
 
 void draw() {
     rt::console_write((std::string(90, 'w') + "\n").c_str());  // wraps at column 80 on a wider terminal
@@ -47,7 +49,7 @@ void draw() {
     std::snprintf(text, sizeof text, "keys: %d %d\n", first, second);
     rt::console_write(text);
     rt::platform::CursorInfo hidden = {25, false};
-    rt::platform::set_console_cursor_info(rt::output_handle, &hidden);
+    rt::platform::set_console_cursor_info(rt::console_state.output_handle, &hidden);
     set_attribute(0x4F);  // white on red, left set at exit
     rt::console_write("last");
 }
@@ -57,11 +59,11 @@ void draw() {
 void write_model_and_wait() {
     namespace p = rt::platform;
     p::ScreenBufferInfo info;
-    p::get_console_screen_buffer_info(rt::output_handle, &info);
+    p::get_console_screen_buffer_info(rt::console_state.output_handle, &info);
     int width = info.size.x, height = info.size.y;
     std::vector<p::CharInfo> cells(size_t(width * height));
     p::SmallRect all = {0, 0, width - 1, height - 1};
-    p::read_console_output(rt::output_handle, cells.data(), info.size, {0, 0}, &all);
+    p::read_console_output(rt::console_state.output_handle, cells.data(), info.size, {0, 0}, &all);
     std::ofstream model("model.txt.part");
     model << "window " << info.window.left << " " << info.window.top << " " << info.window.right << " "
           << info.window.bottom << "\n";
@@ -91,7 +93,7 @@ void draw_at_random(unsigned seed) {
     std::mt19937 random(seed);
     auto below = [&](int n) { return int(random() % unsigned(n)); };
     p::ScreenBufferInfo info;
-    p::get_console_screen_buffer_info(rt::output_handle, &info);
+    p::get_console_screen_buffer_info(rt::console_state.output_handle, &info);
     int width = info.size.x, height = info.size.y;
     const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789     \t\n\r";
     for (int step = 0; step < 400; ++step) {
@@ -112,13 +114,14 @@ void draw_at_random(unsigned seed) {
                 r.bottom = r.top + below(height);
                 p::CharInfo fill = {uint8_t('A' + below(26)), uint16_t(below(256))};
                 p::Coord to = {below(3) == 0 ? below(width) - 2 : r.left, r.top + below(9) - 4};
-                p::scroll_console_screen_buffer(rt::output_handle, &r, below(2) ? &r : nullptr, to, &fill);
+                p::scroll_console_screen_buffer(rt::console_state.output_handle, &r, below(2) ? &r : nullptr, to,
+                                                &fill);
                 break;
             }
             case 4: {
                 uint32_t n;
-                p::fill_console_output_character(rt::output_handle, uint8_t('A' + below(26)), uint32_t(below(200)),
-                                                 {below(width), below(height)}, &n);
+                p::fill_console_output_character(rt::console_state.output_handle, uint8_t('A' + below(26)),
+                                                 uint32_t(below(200)), {below(width), below(height)}, &n);
                 break;
             }
             case 5: rt::set_cursor(1 + below(height), 1 + below(width)); break;
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
         std::printf("to the stream\n");
         std::fflush(stdout);
         char text[64];
-        std::snprintf(text, sizeof text, "stdout %d stdin %d\n", rt::stdout_is_console, rt::stdin_is_console);
+        std::snprintf(text, sizeof text, "stdout %d stdin %d\n", rt::console_state.stdout_is_console,
+                      rt::console_state.stdin_is_console);
         rt::console_write(text);
     } else if (mode == "scroll") {
         for (int i = 1; i <= 30; ++i) rt::console_write(("line " + std::to_string(i) + "\n").c_str());

@@ -70,7 +70,7 @@ rt::RoutineEntry routine_table[] = {
     char* arguments[] = {name, nullptr};
     int32_t count = 1;
     char** vector = rt::command_line_arguments(1, arguments, count);
-    rt::module_instance = rt::platform::module_base();
+    rt::lifecycle_state.module_instance = rt::platform::module_base();
     rt::runtime_startup(routine_table, 1000);
     startup_heap_calls = heap_calls;
     program::build_literal_table();
@@ -100,9 +100,9 @@ rt::Object list(std::initializer_list<rt::Object> elements) {
     rt::add_reference(copy);
     rt::concatenate(&numbers, numbers, copy);
     rt::Object nested = rt::repeat_element(copy, 4);
-    rt::slice_target = &numbers;
+    rt::sequences_state.slice_target = &numbers;
     rt::take_slice(numbers, 11, 600);
-    rt::assign_slice_target = &copy;
+    rt::sequences_state.assign_slice_target = &copy;
     rt::assign_slice(2, 5, rt::new_double(0.25));
     rt::release_object(nested);
 

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     if (mode == "name-refused") rt::fatal_error("start-up went on");
     if (mode == "exit") rt::exit_program(int32_t(std::strtol(argument(2), nullptr, 10)));
     if (mode == "trace") {
-        rt::trace_enabled = true;
+        rt::lifecycle_state.trace_enabled = true;
         long count = std::strtol(argument(2), nullptr, 10);
         for (long i = 1; i <= count; ++i) {
             std::string text = argc > 3 ? std::string(argument(3)) : "line " + std::to_string(i);

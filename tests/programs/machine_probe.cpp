@@ -112,7 +112,7 @@ void describe(std::string& out, rt::Object x) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    rt::module_instance = rt::platform::module_base();  // as the program entry does
+    rt::lifecycle_state.module_instance = rt::platform::module_base();  // as the program entry does
     rt::runtime_startup(routine_table, 1000);
     for (int i = 1; i + 1 < argc; i += 2) {
         rt::Object code = parse_whole(argv[i]);

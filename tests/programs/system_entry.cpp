@@ -13,7 +13,7 @@ rt::RoutineEntry routine_table[] = {{"", nullptr, 0, rt::routine_table_end, 0}};
 [[noreturn]] void program_entry(void* instance, const rt::platform::CommandLine& command_line) {
     int32_t count = 1;
     char** vector = rt::program_arguments(command_line, count);
-    rt::module_instance = instance;
+    rt::lifecycle_state.module_instance = instance;
     rt::runtime_startup(routine_table, 1000);
     rt::store_arguments(count, vector);
     rt::Object arguments = rt::command_line_sequence();

@@ -89,7 +89,7 @@ TEST(Append, IntoAnotherVariableReleasesItsOldValue) {
     EXPECT_EQ(elements_of(v), (Elements{1, 2}));
     EXPECT_EQ(elements_of(s), (Elements{1}));
     EXPECT_EQ(rt::count_of(s), 1);
-    EXPECT_EQ(rt::double_free_list, rt::double_record(old));
+    EXPECT_EQ(rt::values_state.double_free_list, rt::double_record(old));
 }
 
 TEST(Prepend, ACopyPutsAllItsRoomInFront) {
@@ -144,7 +144,7 @@ TEST(Concatenate, AtomsMakeAPair) {
     rt::concatenate(&v, 1, d);
     EXPECT_EQ(elements_of(v), (Elements{1, d}));
     EXPECT_EQ(rt::count_of(d), 2);
-    EXPECT_EQ(rt::double_free_list, rt::double_record(old));
+    EXPECT_EQ(rt::values_state.double_free_list, rt::double_record(old));
 }
 
 // A sequence and an atom: the atom becomes one more element, at the end or

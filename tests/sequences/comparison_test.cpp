@@ -49,12 +49,12 @@ TEST(CompareObjects, SharedElementsAndCountsUntouched) {
     rt::add_reference(inner);
     Object a = seq({inner, 1});
     Object b = seq({inner, 2});
-    int32_t weight = rt::cache_weight;
+    int32_t weight = rt::values_state.cache_weight;
     EXPECT_EQ(rt::compare_objects(a, a), 0);
     EXPECT_EQ(rt::compare_objects(a, b), -1);
     EXPECT_EQ(rt::count_of(inner), 2);
     EXPECT_EQ(rt::count_of(a), 1);
-    EXPECT_EQ(rt::cache_weight, weight);
+    EXPECT_EQ(rt::values_state.cache_weight, weight);
 }
 
 TEST(CompareObjects, AMillionLevelsDeep) {

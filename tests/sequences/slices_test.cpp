@@ -62,7 +62,7 @@ struct Hundred {
         rt::sequence_elements(variable)[99] = last;
         rt::add_reference(first);
         rt::add_reference(last);
-        rt::slice_target = &variable;
+        rt::sequences_state.slice_target = &variable;
     }
 };
 
@@ -126,7 +126,7 @@ TEST(TakeSlice, ASharedSequenceIsCopiedBeforeItIsReleased) {
 
     // Into a variable that held something else, s keeps its count.
     Object other = rt::new_double(3.0);
-    rt::slice_target = &other;
+    rt::sequences_state.slice_target = &other;
     rt::take_slice(s, 100, 100);
     EXPECT_EQ(elements_of(other), Elements{h.last});
     EXPECT_EQ(rt::count_of(s), 1);
@@ -137,7 +137,7 @@ TEST(TakeSlice, EmptySlicesAndDoubleIndexes) {
     Hundred h;
     Object s = h.variable;
     Object result = 0;
-    rt::slice_target = &result;
+    rt::sequences_state.slice_target = &result;
     rt::take_slice(s, 3, 2);
     EXPECT_EQ(elements_of(result), Elements{});
     rt::take_slice(s, 101, 100);
@@ -149,7 +149,7 @@ TEST(TakeSlice, EmptySlicesAndDoubleIndexes) {
 
     // An unshared empty sequence sliced into itself stays a sequence.
     Object empty = test::seq({});
-    rt::slice_target = &empty;
+    rt::sequences_state.slice_target = &empty;
     rt::take_slice(empty, 1, 0);
     EXPECT_EQ(elements_of(empty), Elements{});
 }
@@ -166,12 +166,12 @@ TEST(AssignSlice, AnAtomGoesIntoEverySlot) {
     test::fresh_storage();
     Object replaced = rt::new_double(9.5);
     Object v = test::seq({replaced, 2, 3, 4});
-    rt::assign_slice_target = &v;
+    rt::sequences_state.assign_slice_target = &v;
     Object half = rt::new_double(0.5);
     rt::assign_slice(1, 3, half);
     EXPECT_EQ(elements_of(v), (Elements{half, half, half, 4}));
     EXPECT_EQ(rt::count_of(half), 4);
-    EXPECT_EQ(rt::double_free_list, rt::double_record(replaced));
+    EXPECT_EQ(rt::values_state.double_free_list, rt::double_record(replaced));
 
     // The slots already holding the double lose their references only after
     // it was counted for its new places.
@@ -187,7 +187,7 @@ TEST(AssignSlice, ASequenceGivesItsElements) {
     test::fresh_storage();
     Object d = rt::new_double(0.5);
     Object v = test::seq({1, 2, 3, 4});
-    rt::assign_slice_target = &v;
+    rt::sequences_state.assign_slice_target = &v;
     Object w = test::seq({d, 8});
     rt::assign_slice(2, 3, w);
     EXPECT_EQ(elements_of(v), (Elements{1, d, 8, 4}));
@@ -209,7 +209,7 @@ TEST(AssignSlice, ASharedTargetGetsItsOwnCopy) {
     Object other = test::seq({d, 2, 3});
     Object v = other;
     rt::add_reference(other);
-    rt::assign_slice_target = &v;
+    rt::sequences_state.assign_slice_target = &v;
     rt::assign_slice(2, 2, 20);
     EXPECT_NE(v, other);
     EXPECT_EQ(elements_of(other), (Elements{d, 2, 3}));
@@ -222,7 +222,7 @@ TEST(AssignSlice, ASharedTargetGetsItsOwnCopy) {
 TEST(AssignSliceDeathTest, WrongLengthsAndSequenceIndexes) {
     test::fresh_storage();
     Object v = test::counting_to(5);
-    rt::assign_slice_target = &v;
+    rt::sequences_state.assign_slice_target = &v;
     EXPECT_FATAL(rt::assign_slice(2, 3, test::seq({7, 8, 9})),
                  "lengths do not match on assignment to slice (2 != 3)");
     EXPECT_FATAL(rt::assign_slice(3, 2, test::seq({7})), "lengths do not match on assignment to slice (0 != 1)");

@@ -25,7 +25,7 @@ inline void send_error_file_nowhere() {
 #else
     static char nowhere[] = "/dev/null";
 #endif
-    rt::error_file_name = nowhere;
+    rt::lifecycle_state.error_file_name = nowhere;
 }
 
 // For the third argument of EXPECT_EXIT: matches when the console of the

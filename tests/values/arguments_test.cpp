@@ -1,7 +1,7 @@
 // The argument checks of services and routines, and not_supported.
 #include <gtest/gtest.h>
 
-#include "runtime/lifecycle/fatal_error.h"
+#include "runtime/lifecycle/error_report.h"
 #include "runtime/values/arguments.h"
 #include "support/fatal.h"
 #include "support/test_heap.h"

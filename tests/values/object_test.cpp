@@ -6,6 +6,7 @@
 
 #include "platform/build_switches.h"
 #include "runtime/values/object.h"
+#include "runtime/values/text_scratch.h"
 #include "runtime/values/walk_stack.h"
 #include "support/deep_nest.h"
 #include "support/fatal.h"
@@ -121,12 +122,12 @@ TEST(Release, FreedDoublesAreReusedMostRecentFirst) {
     rt::BoxedDouble* first = rt::double_record(rt::sequence_elements(s)[0]);
     rt::BoxedDouble* second = rt::double_record(rt::sequence_elements(rt::sequence_elements(s)[1])[0]);
     rt::release_object(s);
-    EXPECT_EQ(rt::double_free_list, second);
+    EXPECT_EQ(rt::values_state.double_free_list, second);
     EXPECT_EQ(rt::free_double_link(second), first);
-    EXPECT_EQ(rt::cache_weight, 1 + 1 + 2 + 2);  // two doubles, two blocks
+    EXPECT_EQ(rt::values_state.cache_weight, 1 + 1 + 2 + 2);  // two doubles, two blocks
     EXPECT_EQ(rt::double_record(rt::new_double(7.0)), second);
     EXPECT_EQ(rt::double_record(rt::new_double(8.0)), first);
-    EXPECT_EQ(rt::cache_weight, 4);
+    EXPECT_EQ(rt::values_state.cache_weight, 4);
 }
 
 TEST(Release, ASharedChildLosesBothReferencesAndIsFreedOnce) {
@@ -142,7 +143,7 @@ TEST(Release, ASharedChildLosesBothReferencesAndIsFreedOnce) {
     ASSERT_EQ(child->count, 2);
     rt::release_object(rt::sequence_object(parent));
     // Two blocks and one double on the free lists, nothing twice.
-    EXPECT_EQ(rt::cache_weight, 2 + 2 + 1);
+    EXPECT_EQ(rt::values_state.cache_weight, 2 + 2 + 1);
     rt::flush_caches();
     std::set<void*> distinct(heap.released.begin(), heap.released.end());
     EXPECT_EQ(distinct.size(), heap.released.size());
@@ -181,9 +182,9 @@ TEST(Release, ADeepNestIsReleasedWithoutRecursion) {
     }
     int doubles = 0;
     test::on_small_stack([s] { rt::release_object(s); });
-    for (rt::BoxedDouble* d = rt::double_free_list; d; d = rt::free_double_link(d)) ++doubles;
+    for (rt::BoxedDouble* d = rt::values_state.double_free_list; d; d = rt::free_double_link(d)) ++doubles;
     EXPECT_EQ(doubles, depth);
-    EXPECT_EQ(rt::cache_weight, depth * 2 + depth);
+    EXPECT_EQ(rt::values_state.cache_weight, depth * 2 + depth);
 }
 
 TEST(Release, IntegersAndNoValueAreNeverCounted) {
@@ -192,7 +193,7 @@ TEST(Release, IntegersAndNoValueAreNeverCounted) {
         rt::add_reference(x);
         rt::release_object(x);
     }
-    EXPECT_EQ(rt::cache_weight, 0);
+    EXPECT_EQ(rt::values_state.cache_weight, 0);
 }
 
 TEST(Release, ShallowDisposeFreesWithoutVisitingElements) {
@@ -200,12 +201,12 @@ TEST(Release, ShallowDisposeFreesWithoutVisitingElements) {
     Object s = rt::new_string("abc");
     rt::count_of(s) = 0;
     rt::dispose_object_shallow(s);
-    EXPECT_EQ(rt::cache_weight, 2);
+    EXPECT_EQ(rt::values_state.cache_weight, 2);
     Object d = rt::new_double(1.0);
     rt::count_of(d) = 0;
     rt::dispose_object_shallow(d);
-    EXPECT_EQ(rt::cache_weight, 3);
-    EXPECT_EQ(rt::double_free_list, rt::double_record(d));
+    EXPECT_EQ(rt::values_state.cache_weight, 3);
+    EXPECT_EQ(rt::values_state.double_free_list, rt::double_record(d));
 }
 
 TEST(Clone, ASharedSourceKeepsOneReferenceAndSharesItsElements) {
@@ -231,9 +232,9 @@ TEST(Clone, AnUnsharedSourceIsFreedAndTheElementsKeepTheirCounts) {
     Object s = nested_pair();
     Object d = rt::sequence_elements(s)[0];
     Object inner = rt::sequence_elements(s)[1];
-    int32_t weight = rt::cache_weight;
+    int32_t weight = rt::values_state.cache_weight;
     rt::SequenceBlock* copy = rt::clone_sequence(rt::sequence_block(s));
-    EXPECT_EQ(rt::cache_weight, weight + 2);  // the source block went onto its class list
+    EXPECT_EQ(rt::values_state.cache_weight, weight + 2);  // the source block went onto its class list
     EXPECT_EQ(rt::count_of(d), 1);
     EXPECT_EQ(rt::count_of(inner), 1);
     EXPECT_EQ(copy->elements[1], inner);
@@ -261,7 +262,20 @@ TEST(PreconditionsDeathTest, MisuseStopsWhereItHappens) {
     EXPECT_DEATH(rt::sequence_length(d), "decoding an Object as a sequence that is not one");
     EXPECT_DEATH(rt::dispose_object(d), "dispose_object of a record that is still referred to");
     EXPECT_DEATH(rt::dispose_object_shallow(s), "dispose_object_shallow of a record that is still referred to");
+    rt::SequenceBlock* block = rt::new_sequence(2);
+    block->elements[0] = 7;
+    block->elements[1] = rt::new_double(2.5);
+    Object holder = rt::sequence_object(block);
+    --rt::count_of(holder);  // released: its count is 0, as when a variable gives it up
+    EXPECT_DEATH(rt::dispose_object_shallow(holder), "dispose_object_shallow of a sequence that holds a record");
+    rt::dispose_object(holder);
     EXPECT_DEATH(rt::WalkStack<int32_t>().pop(), "pop from an empty walk stack");
+    EXPECT_DEATH(
+        {
+            rt::TextScratch outer;
+            rt::TextScratch inner;
+        },
+        "text scratch borrowed while another borrower holds it");
     rt::release_object(d);
     rt::release_object(s);
 }

@@ -16,23 +16,23 @@ using test::TestHeap;
 
 int class_index(uint32_t size) {
     for (int i = 0; i < rt::size_class_count; ++i)
-        if (rt::size_class_table[i].size == size) return i;
+        if (rt::values_state.size_class_table[i].size == size) return i;
     return -1;
 }
 
-void* class_head(uint32_t size) { return rt::size_class_table[class_index(size)].head; }
+void* class_head(uint32_t size) { return rt::values_state.size_class_table[class_index(size)].head; }
 
 TEST(SizeClasses, TableAndLookup) {
     test::fresh_storage();
     const uint32_t sizes[] = {8, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024};
-    for (int i = 0; i < rt::size_class_count; ++i) EXPECT_EQ(rt::size_class_table[i].size, sizes[i]);
-    EXPECT_EQ(rt::size_class_lookup[0]->size, 8u);
-    EXPECT_EQ(rt::size_class_lookup[1]->size, 8u);
-    EXPECT_EQ(rt::size_class_lookup[128]->size, 1024u);
+    for (int i = 0; i < rt::size_class_count; ++i) EXPECT_EQ(rt::values_state.size_class_table[i].size, sizes[i]);
+    EXPECT_EQ(rt::values_state.size_class_lookup[0]->size, 8u);
+    EXPECT_EQ(rt::values_state.size_class_lookup[1]->size, 8u);
+    EXPECT_EQ(rt::values_state.size_class_lookup[128]->size, 1024u);
     for (uint32_t j = 0; j <= 128; ++j) {
-        const rt::SizeClass* k = rt::size_class_lookup[j];
+        const rt::SizeClass* k = rt::values_state.size_class_lookup[j];
         EXPECT_GE(k->size, 8 * j) << j;
-        if (k != &rt::size_class_table[0]) {
+        if (k != &rt::values_state.size_class_table[0]) {
             EXPECT_LT((k - 1)->size, 8 * j) << j;
         }
     }
@@ -60,11 +60,11 @@ TEST(StorageAlloc, ReusesAFreedBlockOfItsClassWithoutTheHeap) {
     heap.install();
     void* p = rt::storage_alloc(12);
     rt::storage_free(p);
-    EXPECT_EQ(rt::cache_weight, 2);
+    EXPECT_EQ(rt::values_state.cache_weight, 2);
     int before = heap.allocations;
     EXPECT_EQ(rt::storage_alloc(10), p);
     EXPECT_EQ(heap.allocations, before);
-    EXPECT_EQ(rt::cache_weight, 0);
+    EXPECT_EQ(rt::values_state.cache_weight, 0);
 }
 
 TEST(StorageFree, TakesTheLargestClassThatTheUsableSizeHolds) {
@@ -85,10 +85,10 @@ TEST(StorageFree, TakesTheLargestClassThatTheUsableSizeHolds) {
         rt::storage_free(p);
         if (c.expected_class == 0) {
             EXPECT_EQ(heap.releases, releases + 1) << c.request;
-            EXPECT_EQ(rt::cache_weight, 0);
+            EXPECT_EQ(rt::values_state.cache_weight, 0);
         } else {
             EXPECT_EQ(class_head(c.expected_class), p) << c.request;
-            EXPECT_EQ(rt::cache_weight, 2);
+            EXPECT_EQ(rt::values_state.cache_weight, 2);
         }
     }
 }
@@ -169,8 +169,8 @@ TEST(Realignment, ABlockResizedBelowTheSmallestClassGoesBackToTheHeap) {
     rt::storage_free(p);
     EXPECT_EQ(heap.releases, releases + 1);
     EXPECT_EQ(heap.released.back(), raw);
-    EXPECT_EQ(rt::cache_weight, 0);
-    for (int i = 0; i < rt::size_class_count; ++i) EXPECT_EQ(rt::size_class_table[i].head, nullptr) << i;
+    EXPECT_EQ(rt::values_state.cache_weight, 0);
+    for (int i = 0; i < rt::size_class_count; ++i) EXPECT_EQ(rt::values_state.size_class_table[i].head, nullptr) << i;
 }
 
 TEST(Trimming, ARequestThatReachesTheHeapAboveTheThresholdTrims) {
@@ -184,21 +184,21 @@ TEST(Trimming, ARequestThatReachesTheHeapAboveTheThresholdTrims) {
     for (void* p : small) rt::storage_free(p);
     rt::storage_free(middle);
     rt::release_object(d);
-    ASSERT_EQ(rt::cache_weight, 2001);
+    ASSERT_EQ(rt::values_state.cache_weight, 2001);
 
     // Served from a class list: no trim.
     int releases = heap.releases;
     void* from_list = rt::storage_alloc(0);
     EXPECT_EQ(heap.releases, releases);
-    EXPECT_EQ(rt::cache_weight, 1999);
+    EXPECT_EQ(rt::values_state.cache_weight, 1999);
     rt::storage_free(from_list);
-    ASSERT_EQ(rt::cache_weight, 2001);
+    ASSERT_EQ(rt::values_state.cache_weight, 2001);
 
     // A miss: one double and one block of each non-empty list go back.
     rt::storage_alloc(200);
     EXPECT_EQ(heap.releases, releases + 3);
-    EXPECT_EQ(rt::cache_weight, 2001 - 1 - 2 - 2);
-    EXPECT_EQ(rt::double_free_list, nullptr);
+    EXPECT_EQ(rt::values_state.cache_weight, 2001 - 1 - 2 - 2);
+    EXPECT_EQ(rt::values_state.double_free_list, nullptr);
     EXPECT_EQ(class_head(64), nullptr);
 }
 
@@ -208,7 +208,7 @@ TEST(Trimming, AtTheThresholdNothingIsTrimmed) {
     std::vector<void*> small;
     for (int i = 0; i < 1000; ++i) small.push_back(rt::storage_alloc(0));
     for (void* p : small) rt::storage_free(p);
-    ASSERT_EQ(rt::cache_weight, 2000);
+    ASSERT_EQ(rt::values_state.cache_weight, 2000);
     int releases = heap.releases;
     rt::storage_alloc(200);
     EXPECT_EQ(heap.releases, releases);
@@ -252,25 +252,25 @@ TEST(Realloc, AResizeThatMovesOffTheAlignmentCopiesOutAndGivesTheBlockBack) {
     EXPECT_EQ(uintptr_t(q) % 8, 0u);
     EXPECT_STREQ(q, "kept");
     for (int i = 0; i < rt::size_class_count; ++i)
-        for (void* b = rt::size_class_table[i].head; b; b = *static_cast<void**>(b))
+        for (void* b = rt::values_state.size_class_table[i].head; b; b = *static_cast<void**>(b))
             EXPECT_EQ(uintptr_t(b) % 8, 0u);
 }
 
 TEST(Holders, StartUpMakesFourteenAndTheFiftyFirstTakesASecondSlab) {
     TestHeap heap;
     heap.install();
-    EXPECT_EQ(rt::constant_holders[0]->value, -1);
-    EXPECT_EQ(rt::constant_holders[3]->value, 2);
-    EXPECT_TRUE(rt::is_sequence(rt::constant_holders[4]->value));
-    EXPECT_EQ(rt::sequence_length(rt::constant_holders[4]->value), 0);
-    for (rt::ValueHolder* h : rt::callback_argument_holders) {
+    EXPECT_EQ(rt::values_state.constant_holders[0]->value, -1);
+    EXPECT_EQ(rt::values_state.constant_holders[3]->value, 2);
+    EXPECT_TRUE(rt::is_sequence(rt::values_state.constant_holders[4]->value));
+    EXPECT_EQ(rt::sequence_length(rt::values_state.constant_holders[4]->value), 0);
+    for (rt::ValueHolder* h : rt::values_state.callback_argument_holders) {
         EXPECT_EQ(h->value, rt::NoValue);
         EXPECT_EQ(h->mode, 3);
     }
-    EXPECT_EQ(rt::constant_holders[0]->mode, 2);
+    EXPECT_EQ(rt::values_state.constant_holders[0]->mode, 2);
     // Holders are carved in 12-byte steps from one slab.
-    EXPECT_EQ(reinterpret_cast<char*>(rt::callback_argument_holders[0]) -
-                  reinterpret_cast<char*>(rt::constant_holders[0]),
+    EXPECT_EQ(reinterpret_cast<char*>(rt::values_state.callback_argument_holders[0]) -
+                  reinterpret_cast<char*>(rt::values_state.constant_holders[0]),
               5 * 12);
     auto slabs = [&] {
         int n = 0;
@@ -289,14 +289,14 @@ TEST(StorageSetup, StartsAfreshWithEveryCacheEmpty) {
     heap.install();
     rt::release_object(rt::new_double(1.5));
     rt::storage_free(rt::storage_alloc(40));
-    ASSERT_NE(rt::double_free_list, nullptr);
-    ASSERT_EQ(rt::cache_weight, 3);
+    ASSERT_NE(rt::values_state.double_free_list, nullptr);
+    ASSERT_EQ(rt::values_state.cache_weight, 3);
     int slabs_before = heap.allocations;
 
     rt::storage_setup();
-    EXPECT_EQ(rt::double_free_list, nullptr);
-    EXPECT_EQ(rt::cache_weight, 0);
-    for (const rt::SizeClass& k : rt::size_class_table) EXPECT_EQ(k.head, nullptr) << k.size;
+    EXPECT_EQ(rt::values_state.double_free_list, nullptr);
+    EXPECT_EQ(rt::values_state.cache_weight, 0);
+    for (const rt::SizeClass& k : rt::values_state.size_class_table) EXPECT_EQ(k.head, nullptr) << k.size;
     // The holders come from a slab of their own again (and the empty string).
     EXPECT_EQ(heap.allocations, slabs_before + 2);
     // A new double reaches the heap: nothing was left to recycle.
@@ -311,14 +311,14 @@ TEST(OutOfMemory, ARefusalFlushesTheCachesAndRetries) {
     void* cached = rt::storage_alloc(30);
     rt::storage_free(cached);
     rt::release_object(rt::new_double(2.0));
-    ASSERT_EQ(rt::cache_weight, 3);
+    ASSERT_EQ(rt::values_state.cache_weight, 3);
     heap.refusals = 1;
     int releases = heap.releases;
     void* p = rt::storage_alloc(3000);
     EXPECT_NE(p, nullptr);
     EXPECT_EQ(heap.releases, releases + 2);
-    EXPECT_EQ(rt::cache_weight, 0);
-    EXPECT_EQ(rt::double_free_list, nullptr);
+    EXPECT_EQ(rt::values_state.cache_weight, 0);
+    EXPECT_EQ(rt::values_state.double_free_list, nullptr);
 }
 
 TEST(OutOfMemoryDeathTest, TwoRefusalsAreFatal) {

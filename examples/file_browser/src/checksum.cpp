@@ -16,7 +16,7 @@ Object crc32_routine = -1, fopen_routine = -1, fread_routine = -1, fclose_routin
 // define_c_func(library, name, argument types, result type).
 Object define_c_func(Object library, Literal name, Object argument_types, Object result_type) {
     Object declaration = sequence_of({library, literal_table[name], argument_types, result_type});
-    Object number = rt::machine_func(rt::service::define_c, declaration);
+    Object number = rt::machine_func(rt::service::define_c_routine, declaration);
     rt::release_object(declaration);
     rt::release_object(argument_types);
     return number;
@@ -33,7 +33,7 @@ Object c_func(Object routine, Object arguments) {
 // for a native routine that takes a C string.
 Object raw_text(Object text) {
     int32_t length = rt::sequence_length(text);
-    Object block = rt::machine_func(rt::service::allocate, length + 1);
+    Object block = rt::machine_func(rt::service::allocate_raw_memory, length + 1);
     for (int32_t i = 0; block != 0 && i <= length; ++i) {
         Object address = rt::binary_op(rt::op_plus, block, i);
         Object byte = i < length ? element(text, i + 1) : 0;
@@ -84,7 +84,7 @@ Object file_checksum(Object name) {
     }
     Object name_block = raw_text(name);
     Object mode_block = raw_text(literal_table[read_mode]);
-    Object buffer = rt::machine_func(rt::service::allocate, buffer_size);
+    Object buffer = rt::machine_func(rt::service::allocate_raw_memory, buffer_size);
     Object stream = 0;
     if (name_block != 0 && mode_block != 0 && buffer != 0) {
         stream = c_func(fopen_routine, sequence_of({name_block, mode_block}));
@@ -101,9 +101,9 @@ Object file_checksum(Object name) {
         rt::release_object(c_func(fclose_routine, sequence_of({stream})));
     }
     // A raw block of 0 is one the heap refused; freeing 0 does nothing.
-    machine_proc(rt::service::free_memory, buffer);
-    machine_proc(rt::service::free_memory, name_block);
-    machine_proc(rt::service::free_memory, mode_block);
+    machine_proc(rt::service::free_raw_memory, buffer);
+    machine_proc(rt::service::free_raw_memory, name_block);
+    machine_proc(rt::service::free_raw_memory, mode_block);
     rt::release_object(stream);
     rt::release_object(buffer);
     rt::release_object(name_block);

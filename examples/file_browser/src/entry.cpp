@@ -48,18 +48,18 @@ void program_body() {
     // Leave the screen as a new console would show it, the cursor shown
     // again: on Windows the console (and so its cursor) may be the one that
     // the program was started from.
-    browser::machine_proc(rt::service::text_colour, browser::grey);
-    browser::machine_proc(rt::service::background_colour, browser::black);
+    browser::machine_proc(rt::service::set_text_colour, browser::grey);
+    browser::machine_proc(rt::service::set_background_colour, browser::black);
     browser::blank_lines(1, browser::info_line);
     rt::move_cursor(1, 1);
-    browser::machine_proc(rt::service::cursor_shape, rt::cursor::small);
+    browser::machine_proc(rt::service::set_cursor_shape, rt::cursor::small);
     rt::exit_program(0);
 }
 
 [[noreturn]] void program_entry(void* instance, const rt::platform::CommandLine& command_line) {
     int32_t count = 1;
     char** vector = rt::program_arguments(command_line, count);
-    rt::module_instance = instance;
+    rt::lifecycle_state.module_instance = instance;
     rt::runtime_startup(routine_table, 1000);
     browser::build_literal_table();
     rt::store_arguments(count, vector);

@@ -14,7 +14,8 @@ int32_t next_key() {
     for (;;) {
         host::InputRecord record;
         uint32_t read = 0;
-        if (!host::read_console_input(rt::input_handle, &record, 1, &read) || read == 0) return key_escape;
+        if (!host::read_console_input(rt::console_state.input_handle, &record, 1, &read) || read == 0)
+            return key_escape;
         if (record.event_type != host::key_event || !record.key_down) continue;
         if (record.character != 0) return record.character == 10 ? key_enter : record.character;
         // Wine's console on a terminal gives the Escape key no character.

@@ -6,15 +6,15 @@
 namespace browser {
 
 bool open_screen() {
-    machine_proc(rt::service::screen_mode, 3);  // a colour text screen; makes the console
-    machine_proc(rt::service::line_wrap, 0);    // no wrapping: text past column 80 is cut
-    machine_proc(rt::service::cursor_shape, rt::cursor::hidden);
-    return rt::stdin_is_console && rt::stdout_is_console;
+    machine_proc(rt::service::select_screen_mode, 3);  // a colour text screen; makes the console
+    machine_proc(rt::service::set_line_wrap, 0);       // no wrapping: text past column 80 is cut
+    machine_proc(rt::service::set_cursor_shape, rt::cursor::hidden);
+    return rt::console_state.stdin_is_console && rt::console_state.stdout_is_console;
 }
 
 void draw_line(int32_t line, Object text, int32_t foreground, int32_t background) {
-    machine_proc(rt::service::text_colour, foreground);
-    machine_proc(rt::service::background_colour, background);
+    machine_proc(rt::service::set_text_colour, foreground);
+    machine_proc(rt::service::set_background_colour, background);
     rt::move_cursor(line, 1);
     Object padded = format(line_format, {text});
     rt::write_to_file(1, padded);

@@ -20,7 +20,7 @@ Object read_lines(Object fn) {
         int32_t length = rt::sequence_length(line);
         while (length > 0 && (element(line, length) == 10 || element(line, length) == 13)) --length;
         if (length < rt::sequence_length(line)) {
-            rt::slice_target = &line;
+            rt::sequences_state.slice_target = &line;
             rt::take_slice(line, 1, length);
         }
         rt::append_element(&lines, lines, line);  // takes over line's reference

@@ -50,7 +50,7 @@ void program_body() {
 [[noreturn]] void program_entry(void* instance, const rt::platform::CommandLine& command_line) {
     int32_t count = 1;
     char** vector = rt::program_arguments(command_line, count);
-    rt::module_instance = instance;
+    rt::lifecycle_state.module_instance = instance;
     // First of all: nothing of the run time, no Object, exists before it.
     rt::runtime_startup(routine_table, 1000);
     words::build_literal_table();

@@ -75,7 +75,7 @@ void link_native_sort() {
     // void qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))
     Object types = sequence_of({rt::c_pointer, rt::c_unsigned_int, rt::c_unsigned_int, rt::c_pointer});
     Object declaration = sequence_of({libc, literal_table[qsort_name], types, rt::c_none});
-    qsort_routine = rt::machine_func(rt::service::define_c, declaration);
+    qsort_routine = rt::machine_func(rt::service::define_c_routine, declaration);
     rt::release_object(declaration);
     rt::release_object(types);
     rt::release_object(libc);

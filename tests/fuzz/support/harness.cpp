@@ -81,7 +81,7 @@ void remove_report_file() {
 
 // What the error file of the run holds ("" when a step renamed it).
 std::string report() {
-    if (std::strcmp(rt::error_file_name, report_file().c_str()) != 0) return "";
+    if (std::strcmp(rt::lifecycle_state.error_file_name, report_file().c_str()) != 0) return "";
     std::string text;
     if (std::FILE* f = std::fopen(report_file().c_str(), "rb")) {
         char buffer[512];
@@ -99,15 +99,15 @@ void tear_down() {
     if (tidy_at_end != nullptr) tidy_at_end();
     heap_release_every_block();
     for (int32_t n = 3; n < rt::file_table_size; ++n)
-        if (rt::file_table[n].mode_bits != 0) std::fclose(rt::file_table[n].stream);
+        if (rt::io_state.file_table[n].mode_bits != 0) std::fclose(rt::io_state.file_table[n].stream);
     rt::platform::free_console();
 }
 
 void storage_heap_rename(const char* name) {
     char* block = static_cast<char*>(varied_heap.allocate(uint32_t(std::strlen(name)) + 1));
     std::strcpy(block, name);
-    varied_heap.release(rt::error_file_name);
-    rt::error_file_name = block;
+    varied_heap.release(rt::lifecycle_state.error_file_name);
+    rt::lifecycle_state.error_file_name = block;
 }
 
 void set_up_afresh() {
@@ -143,8 +143,8 @@ std::string frame_difference(const std::string& message) {
     // (what the targets do before a fatal error draws nothing).
     const auto& model = rt::platform::console::model;
     ShadowScreen frame(model.width, model.height);
-    frame.screen_columns = rt::screen_columns;
-    frame.wrap = rt::line_wrap != 0;
+    frame.screen_columns = rt::console_state.screen_columns;
+    frame.wrap = rt::console_state.line_wrap != 0;
     frame.write("\nFatal run-time error:\n");
     frame.write(message.c_str());
     frame.write("\n\n");

@@ -1,6 +1,6 @@
-// fatal_error.cpp - reporting a fatal run-time error on the console and in
-// the error file.
-#include "runtime/lifecycle/fatal_error.h"
+// error_report.cpp - the report of a fatal run-time error: its frame on the
+// console and the error file.
+#include "runtime/lifecycle/error_report.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -18,20 +18,21 @@ char message_buffer[message_buffer_size];
 void fatal_error(const char* message) {
     // The program is ending: exit_program's flush of the open files then
     // reports no second error over this one.
-    program_ending = true;
+    lifecycle_state.program_ending = true;
     // The run time's standard error is always the console; the frame's line
     // feeds also draw any line that held output left pending.
     console_write("\nFatal run-time error:\n");
     console_write(message);
     console_write("\n\n");
-    std::FILE* report = std::fopen(error_file_name != nullptr ? error_file_name : default_error_file_name, "w");
+    std::FILE* report = std::fopen(
+        lifecycle_state.error_file_name != nullptr ? lifecycle_state.error_file_name : default_error_file_name, "w");
     bool written = false;
     if (report != nullptr) {
         std::fputs("Fatal run-time error:\n", report);
         std::fprintf(report, "%s\n", message);
-        if (last_traced_line != nullptr) {
-            std::fprintf(stderr, "%s\n", last_traced_line);
-            std::fprintf(report, "%s\n", last_traced_line);
+        if (lifecycle_state.last_traced_line != nullptr) {
+            std::fprintf(stderr, "%s\n", lifecycle_state.last_traced_line);
+            std::fprintf(report, "%s\n", lifecycle_state.last_traced_line);
         }
         written = !std::ferror(report);
         written = std::fclose(report) == 0 && written;

@@ -1,7 +1,7 @@
-// fatal_error.h - the one way the run time reports an error: every error it
+// fatal_path.h - the one way the run time reports an error: every error it
 // detects ends the program. Declared at the bottom of the run time, so that
 // every layer, storage first, can end the program; the report itself is
-// made above them all, by the lifecycle (runtime/lifecycle/fatal_error.cpp),
+// made above them all, by the lifecycle (runtime/lifecycle/error_report.cpp),
 // which draws on the console and writes the error file.
 //
 // Nothing on a path to fatal_error may rely on a destructor to put things
@@ -19,19 +19,10 @@ namespace rt {
 // The shared area in which a message that has numbers or names in it is
 // formatted before fatal_error shows it: fatal_error_format writes it. Texts
 // in it are at most 1039 characters; callers that copy program-supplied text
-// in cut it to fit.
+// in cut it to fit. Between fatal errors the same bytes are the run time's
+// scratch for text, borrowed through TextScratch (text_scratch.h).
 constexpr int message_buffer_size = 1040;
 extern char message_buffer[message_buffer_size];
-
-// Between fatal errors the same 1040 bytes are the run time's scratch for
-// text: the pieces of printf and write_to_file, the first 1040 characters
-// of read_line, and the names and commands handed to the platform (system,
-// system_exec, getenv, open_dll, define_c_proc/func, find_routine). A
-// borrower fills it and is done with it before it returns, and never holds
-// text there across a call that may format a message; a fatal error that
-// overwrites it never returns, so the text it replaced is never read again.
-inline constexpr char (&text_scratch)[message_buffer_size] = message_buffer;
-constexpr int text_scratch_size = message_buffer_size;
 
 // Reports message and ends the program with exit code 1. Never returns.
 // The console shows "\nFatal run-time error:\n", the message and "\n\n"
