@@ -25,7 +25,10 @@ int32_t read_key(bool wait);
 // Reads keys into buffer (at least 79 bytes, kept zero-terminated) with
 // echo at the cursor until a key read as 13 or 10, whose code it returns.
 // Backspace takes back a character; codes 26 to 127 are typed while the
-// column is at most 78; every other key is ignored.
+// column is at most 78; every other key is ignored. The echo is drawn by
+// console_write and stops at column 78, so an entry stays on its row and
+// never scrolls the screen, as read_line(0)'s does past the right edge
+// (line_input.h): the way to take an entry on a drawn screen's bottom line.
 int32_t edit_console_line(char* buffer);
 
 // The codes of keys, as read_key_event gives them in KeyEvent::key: the
