@@ -31,6 +31,17 @@ inline SequenceBlock* new_block(int64_t n) {
 // constant time per element.
 inline int64_t grown_capacity(int32_t n) { return int64_t(n) + n / 4 + 4; }
 
+// A new block for a sequence of length n that gains one element at its end
+// or inside: the grown capacity, length n + 1 and the spare slots after it
+// as postfill. The caller stores the n + 1 elements and the terminator.
+inline SequenceBlock* new_grown_block(int32_t n) {
+    int64_t m = grown_capacity(n);
+    SequenceBlock* block = new_block(m);
+    block->length = n + 1;
+    block->postfill = int32_t(m - n - 1);
+    return block;
+}
+
 // Gives the unshared block of the variable *target, whose postfill is 0,
 // the grown capacity after its element pointer, keeping its front room; the
 // block may move, and the variable is given it. Returns the block.

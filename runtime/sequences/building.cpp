@@ -18,10 +18,7 @@ void append_element(Object* target, Object s, Object x) {
         block->elements[n + 1] = NoValue;
         return;
     }
-    int64_t m = grown_capacity(n);
-    SequenceBlock* copy = new_block(m);
-    copy->length = n + 1;
-    copy->postfill = int32_t(m - n - 1);
+    SequenceBlock* copy = new_grown_block(n);
     Object* end = copy_counted(copy->elements, block->elements, n);
     end[0] = x;
     end[1] = NoValue;

@@ -52,10 +52,7 @@ void insert_element(Object* target, Object s, Object i, Object x) {
         ++block->length;
         return;
     }
-    int64_t m = grown_capacity(n);
-    SequenceBlock* copy = new_block(m);
-    copy->length = n + 1;
-    copy->postfill = int32_t(m - n - 1);
+    SequenceBlock* copy = new_grown_block(n);
     Object* end = copy_counted(copy->elements, block->elements, before);
     *end = x;
     end = copy_counted(end + 1, block->elements + before, after);

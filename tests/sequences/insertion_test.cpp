@@ -229,7 +229,9 @@ TEST(InsertAndRemove, AgreeWithSlicesJoinedTogether) {
         EXPECT_EQ(rt::count_of(v), 1);
         // A shared sequence is copied; an unshared one changes in place,
         // its block moving only when an insert grows it.
-        if (shared || !inserting) EXPECT_EQ(v != original, shared) << "round " << round;
+        if (shared || !inserting) {
+            EXPECT_EQ(v != original, shared) << "round " << round;
+        }
         if (shared) {
             EXPECT_EQ(rt::sequence_length(original), n);
             rt::release_object(original);
