@@ -110,7 +110,9 @@ struct ConsoleSize {
 // The console's size, read from the console itself (made first if it does
 // not exist yet). On a terminal a new console's buffer is 80 columns wide
 // and as tall as the terminal, but at least 25 lines (80 by 25 headless):
-// at 100 by 30 it is 30 lines of 80 columns. It changes nothing: move_cursor
+// at 100 by 30 it is 30 lines of 80 columns. A Windows console's buffer is
+// the system's and may be far taller than its window, whose lines
+// window_lines gives. It changes nothing: move_cursor
 // and get_screen_config keep to 25 lines and 80 columns until set_text_rows
 // runs, so a program that wants the whole console sets its rows to the
 // buffer's lines, and uses what set_text_rows returns:
