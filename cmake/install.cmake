@@ -4,8 +4,30 @@
 # imported target thrumble::runtime, and a pkg-config file. The target
 # carries the i386 and SSE2 options as usage requirements, so a consumer
 # needs no flags of its own.
+#
+# The checked build (THRUMBLE_CHECKED) installs the package thrumble-checked
+# instead: the library libthrumble_checked.a, the CMake package
+# thrumble-checked with the target thrumble-checked::runtime, and
+# thrumble-checked.pc, so that it can lie beside the deliverable's package
+# in one prefix (the headers are the same). Its target passes the
+# sanitizers' options and THRUMBLE_SANITIZE on to the program, whose inline
+# run-time code (counting, the double free list, RT_ASSERT) must be built
+# as the library's is.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+
+if(THRUMBLE_CHECKED)
+  set(package_name thrumble-checked)
+  set(library_name thrumble_checked)
+  set_target_properties(thrumble_runtime PROPERTIES OUTPUT_NAME ${library_name})
+  set(pc_description "The dynamic-value run time for translated programs (i386), checked: AddressSanitizer, UndefinedBehaviorSanitizer and the run time's assertions")
+  set(unset_build_type_advice "configure with -DCMAKE_BUILD_TYPE=Debug (or RelWithDebInfo) so that the sanitizers' reports give the program's lines")
+else()
+  set(package_name thrumble)
+  set(library_name thrumble_runtime)
+  set(pc_description "The dynamic-value run time for translated programs (i386)")
+  set(unset_build_type_advice "configure with -DCMAKE_BUILD_TYPE=Release for a program that runs at full speed")
+endif()
 
 # The headers that runtime/runtime.h reaches through its quoted includes,
 # runtime.h itself among them. Every include in the run time is written
@@ -60,6 +82,11 @@ endif()
 if(THRUMBLE_SECOND_TOOLCHAIN)
   list(APPEND consumer_definitions THRUMBLE_SECOND_BUILD=1)
 endif()
+if(THRUMBLE_CHECKED)
+  list(APPEND consumer_compile_options ${sanitizer_compile_options})
+  list(APPEND consumer_link_options ${sanitizer_link_options})
+  list(APPEND consumer_definitions THRUMBLE_SANITIZE=1)
+endif()
 
 target_include_directories(thrumble_runtime PUBLIC $<INSTALL_INTERFACE:${include_root}>)
 target_compile_options(thrumble_runtime INTERFACE $<INSTALL_INTERFACE:${consumer_compile_options}>)
@@ -68,8 +95,8 @@ target_compile_definitions(thrumble_runtime INTERFACE $<INSTALL_INTERFACE:${cons
 target_compile_features(thrumble_runtime INTERFACE cxx_std_20)
 set_target_properties(thrumble_runtime PROPERTIES EXPORT_NAME runtime)
 
-install(TARGETS thrumble_runtime EXPORT thrumble-targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/thrumble)
+install(TARGETS thrumble_runtime EXPORT ${package_name}-targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${package_name})
 # A Windows package holds code for i686-w64-mingw32 alone: the toolchain
 # file it was built with goes with it, and its CMake package asks for it.
 set(thrumble_package_toolchain "")
@@ -77,12 +104,13 @@ if(WIN32 AND CMAKE_TOOLCHAIN_FILE)
   get_filename_component(thrumble_package_toolchain ${CMAKE_TOOLCHAIN_FILE} NAME)
   install(FILES ${CMAKE_TOOLCHAIN_FILE} DESTINATION ${package_dir})
 endif()
-install(EXPORT thrumble-targets NAMESPACE thrumble:: DESTINATION ${package_dir})
+install(EXPORT ${package_name}-targets NAMESPACE ${package_name}:: DESTINATION ${package_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/thrumble-config.cmake.in
-                              ${PROJECT_BINARY_DIR}/thrumble-config.cmake INSTALL_DESTINATION ${package_dir})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/thrumble-config-version.cmake
+                              ${PROJECT_BINARY_DIR}/${package_name}-config.cmake INSTALL_DESTINATION ${package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/${package_name}-config-version.cmake
                                  COMPATIBILITY SameMinorVersion ARCH_INDEPENDENT)
-install(FILES ${PROJECT_BINARY_DIR}/thrumble-config.cmake ${PROJECT_BINARY_DIR}/thrumble-config-version.cmake
+install(FILES ${PROJECT_BINARY_DIR}/${package_name}-config.cmake
+              ${PROJECT_BINARY_DIR}/${package_name}-config-version.cmake
         DESTINATION ${package_dir})
 
 # pkg-config: the same options as flat lists.
@@ -101,5 +129,5 @@ foreach(library IN ITEMS ${math_library} ${CMAKE_DL_LIBS})
     string(APPEND pc_libraries " -l${library}")
   endif()
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/thrumble.pc.in ${PROJECT_BINARY_DIR}/thrumble.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/thrumble.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/thrumble.pc.in ${PROJECT_BINARY_DIR}/${package_name}.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${package_name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

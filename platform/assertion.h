@@ -4,9 +4,9 @@
 //
 //   RT_ASSERT(is_double(x), "decoding a double that is not one");
 //
-// In the sanitizer and fuzz builds a false condition ends the process at
-// once with the reason, where it happens, instead of as a wrong value far
-// away; the fuzzer records it as a crash. In the deliverables the condition
+// In the sanitizer and fuzz builds, and in the checked package, a false
+// condition ends the process at once with the reason, where it happens,
+// instead of as a wrong value far away; the fuzzer records it as a crash. In the deliverables the condition
 // is compiled but never evaluated, so it costs nothing on the measured path
 // and still has to stay valid code.
 #pragma once

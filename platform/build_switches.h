@@ -12,11 +12,13 @@
 //                          own sleep. The installed package passes it on to
 //                          programs built against that deliverable.
 //   THRUMBLE_SANITIZE      the tests under AddressSanitizer and
-//                          UndefinedBehaviorSanitizer: storage poisons what
-//                          it caches, the system heap keeps the byte before
-//                          its blocks in a prefix of its own, the faults'
-//                          signals are left to the sanitizers, and the run
-//                          time's assertions are checked.
+//                          UndefinedBehaviorSanitizer, and the checked
+//                          package built the same way, which passes it on
+//                          to programs: storage poisons what it caches, the
+//                          system heap keeps the byte before its blocks in
+//                          a prefix of its own, the faults' signals are
+//                          left to the sanitizers, and the run time's
+//                          assertions are checked.
 //   THRUMBLE_FUZZ          the fuzz targets: a sanitizer build as above in
 //                          which exit_process returns to the fuzz target
 //                          instead of ending the process.

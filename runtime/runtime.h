@@ -36,6 +36,7 @@
 #include "runtime/sequences/character_codes.h"
 #include "runtime/sequences/comparison.h"
 #include "runtime/sequences/element_store.h"
+#include "runtime/sequences/insertion.h"
 #include "runtime/sequences/slices.h"
 #include "runtime/values/arguments.h"
 #include "runtime/values/fatal_path.h"

@@ -1,5 +1,5 @@
-// console_control.cpp - the console control services of machine_func and
-// move_cursor.
+// console_control.cpp - the console control services of machine_func,
+// move_cursor and console_buffer_size.
 #include "runtime/console/console_control.h"
 
 #include <algorithm>
@@ -150,6 +150,16 @@ Object put_screen_char(Object argument) {
     if (!is_sequence(elements[2]) || sequence_length(elements[2]) % 2 != 0)
         fatal_error("third argument to put_screen_char() must be a sequence of even length");
     return 1;
+}
+
+ConsoleSize console_buffer_size() {
+    ensure_console();
+    platform::ScreenBufferInfo info{};
+    if (!platform::get_console_screen_buffer_info(console_state.output_handle, &info)) {
+        return {console_state.screen_rows, console_state.screen_columns, console_state.screen_rows,
+                console_state.screen_columns};
+    }
+    return {info.size.y, info.size.x, info.window.bottom - info.window.top + 1, info.window.right - info.window.left + 1};
 }
 
 void move_cursor(Object line, Object column) {

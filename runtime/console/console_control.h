@@ -1,7 +1,8 @@
 // console_control.h - the services through which a program controls the
 // console beyond plain text: screen mode, cursor shape, line wrap,
 // scrolling, colours, the number of text lines, the screen configuration,
-// the cursor position and the screen-cell services; and move_cursor.
+// the cursor position and the screen-cell services; move_cursor, and the
+// console's size for a program that wants all of it.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +90,37 @@ Object put_screen_char(Object argument);
 // screen as last configured (screen_rows by screen_columns), and sets
 // text_column. Outside it: "attempt to move cursor off the screen to line
 // %d, column %d". A sequence: "move_cursor: an integer was expected, not a
-// sequence".
+// sequence". The screen is 25 lines of 80 columns until set_text_rows
+// (service 12) reads the console's size, even when the console is larger:
+// console_buffer_size below tells how large it is.
 void move_cursor(Object line, Object column);
+
+// The size of the console as it is now.
+struct ConsoleSize {
+    // The lines and columns of the console's screen buffer, the most that
+    // set_text_rows can give a program.
+    int32_t lines;
+    int32_t columns;
+    // The part of the buffer that the console window shows at once (on a
+    // terminal: as much of the buffer as the terminal has room for).
+    int32_t window_lines;
+    int32_t window_columns;
+};
+
+// The console's size, read from the console itself (made first if it does
+// not exist yet). On a terminal a new console's buffer is 80 columns wide
+// and as tall as the terminal, but at least 25 lines (80 by 25 headless):
+// at 100 by 30 it is 30 lines of 80 columns. A Windows console's buffer is
+// the system's and may be far taller than its window, whose lines
+// window_lines gives. It changes nothing: move_cursor
+// and get_screen_config keep to 25 lines and 80 columns until set_text_rows
+// runs, so a program that wants the whole console sets its rows to the
+// buffer's lines, and uses what set_text_rows returns:
+//
+//   int32_t rows = rt::machine_func(rt::service::set_text_rows, rt::console_buffer_size().lines);
+//
+// When the console cannot be read, the screen as last configured
+// (screen_rows by screen_columns) for both.
+ConsoleSize console_buffer_size();
 
 }  // namespace rt

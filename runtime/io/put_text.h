@@ -22,7 +22,13 @@ inline FILE* const accumulator_stream = reinterpret_cast<FILE*>(intptr_t(-1));
 //                       the first output on file numbers 1 and 2; standard
 //                       error, and standard output while it is the console,
 //                       are drawn by the console; a redirected standard
-//                       output gets the text on its stream;
+//                       output gets the text on its stream. So with
+//                       `program > report.txt` file number 1 writes the
+//                       file and file number 2 draws on the console: a
+//                       program that shows a screen while its report goes
+//                       to standard output draws the screen through file
+//                       number 2 (console_state.stdout_is_console tells
+//                       which case it is in);
 //   any other stream    written to that stream.
 void put_text(FILE* destination, const char* text);
 

@@ -1,65 +1,24 @@
 // building.cpp - concatenation, appending, prepending and repetition.
 #include "runtime/sequences/building.h"
 
+#include "runtime/sequences/block_growth.h"
 #include "runtime/sequences/counted_copy.h"
 #include "runtime/values/fatal_path.h"
 
 namespace rt {
 
-namespace {
-
-// Bytes of a block whose header is followed by `slots` element slots and the
-// terminator. A count too large for any block is the out-of-memory error,
-// rather than a size wrapped around 32 bits.
-uint32_t block_bytes(int64_t slots) {
-    int64_t bytes = int64_t(sizeof(SequenceBlock)) + 4 * (slots + 1);
-    if (bytes > int64_t(largest_storage_request)) storage_out_of_memory();
-    return uint32_t(bytes);
-}
-
-// new_sequence(n) for a capacity that may lie beyond 32 bits.
-SequenceBlock* new_block(int64_t n) {
-    if (n > INT32_MAX) storage_out_of_memory();
-    return new_sequence(int32_t(n));
-}
-
-// The capacity of the block that a sequence of length n moves into when it
-// needs more room: a quarter more and 4 slots, so growth costs amortised
-// constant time per element.
-int64_t grown_capacity(int32_t n) { return int64_t(n) + n / 4 + 4; }
-
-// Gives the variable its new value; the old one is released only after the
-// store, so a new value made from the old one stays alive.
-void store_into(Object* target, SequenceBlock* block) {
-    Object old = *target;
-    *target = sequence_object(block);
-    release_object(old);
-}
-
-}  // namespace
-
 void append_element(Object* target, Object s, Object x) {
     SequenceBlock* block = sequence_block(s);
     int32_t n = block->length;
     if (*target == s && block->count == 1) {
-        if (block->postfill == 0) {
-            int64_t m = grown_capacity(n);
-            int32_t front = int32_t(block->elements - block->slots());
-            block = static_cast<SequenceBlock*>(storage_realloc(block, block_bytes(front + m)));
-            block->elements = block->slots() + front;
-            block->postfill = int32_t(m - n);
-            *target = sequence_object(block);
-        }
+        if (block->postfill == 0) block = grow_in_place(target, block);
         --block->postfill;
         ++block->length;
         block->elements[n] = x;
         block->elements[n + 1] = NoValue;
         return;
     }
-    int64_t m = grown_capacity(n);
-    SequenceBlock* copy = new_block(m);
-    copy->length = n + 1;
-    copy->postfill = int32_t(m - n - 1);
+    SequenceBlock* copy = new_grown_block(n);
     Object* end = copy_counted(copy->elements, block->elements, n);
     end[0] = x;
     end[1] = NoValue;

@@ -182,6 +182,28 @@ TEST_F(ConsoleControl, TextRowsResizeTheBufferAndTheFiguresFollow) {
     EXPECT_EQ(info().size.y, 10);
 }
 
+TEST_F(ConsoleControl, TheBufferSizeIsTheConsolesAndTheScreenFollowsOnlySetTextRows) {
+    rt::ConsoleSize size = rt::console_buffer_size();  // makes the console
+    EXPECT_TRUE(rt::console_state.console_created);
+    EXPECT_EQ(size.lines, 25);
+    EXPECT_EQ(size.columns, 80);
+    make_console(80, 30);  // as on a terminal of 30 lines
+    size = rt::console_buffer_size();
+    EXPECT_EQ(size.lines, 30);
+    EXPECT_EQ(size.columns, 80);
+    EXPECT_GE(size.window_lines, 1);
+    EXPECT_LE(size.window_lines, 30);
+    EXPECT_GE(size.window_columns, 1);
+    EXPECT_LE(size.window_columns, 80);
+    // The screen stays 25 by 80 until set_text_rows reads the size (and
+    // move_cursor keeps to it: ConsoleControlErrors).
+    EXPECT_EQ(rt::console_state.screen_rows, 25);
+    EXPECT_EQ(elements(13), (std::vector<Object>{1, 3, 25, 80, 0, 0, 32, 1}));
+    EXPECT_EQ(run(12, size.lines), 30);
+    rt::move_cursor(30, 1);
+    EXPECT_EQ(cursor().y, 29);
+}
+
 TEST_F(ConsoleControl, CursorPositionsComeFromTheConsole) {
     EXPECT_EQ(elements(25), (std::vector<Object>{1, 1}));
     rt::console_write("abc\nde");

@@ -120,6 +120,92 @@ TEST_F(ConsoleTest, TheEditorIgnoresCodesOutsideItsRange) {
     EXPECT_EQ(std::string(buffer), "\x1a\x1b\x7fm");
 }
 
+InputRecord key_with(uint8_t c, uint16_t virtual_key, uint32_t control_keys) {
+    return {rt::platform::key_event, true, 1, virtual_key, c, control_keys};
+}
+
+TEST_F(ConsoleTest, KeyEventsGiveTheKeyTheCharacterAndTheModifiers) {
+    namespace host = rt::platform;
+    using rt::KeyEvent;
+    use_console_input();
+    const struct {
+        InputRecord typed;
+        KeyEvent event;
+    } cases[] = {
+        {key_with('a', 'A', 0), {'A', 'a', false, false, false}},
+        {key_with(0, host::vk_up, host::shift_pressed), {rt::key::up, 0, true, false, false}},
+        {key_with(1, 'A', host::left_ctrl_pressed), {'A', 1, false, true, false}},
+        {key_with('x', 'X', host::right_alt_pressed), {'X', 'x', false, false, true}},
+        {key_with(0, host::vk_next, host::right_ctrl_pressed | host::left_alt_pressed),
+         {rt::key::page_down, 0, false, true, true}},
+        {key_with('\r', host::vk_return, 0), {rt::key::enter, 13, false, false, false}},
+        {key_with(0, host::vk_escape, 0), {rt::key::escape, 27, false, false, false}},  // as Wine gives it
+        {key_with(' ', 0, 0), {rt::key::space, ' ', false, false, false}},             // as a terminal gives it
+        {key_with(',', 0, 0), {0, ',', false, false, false}},
+        {key_with(0, host::vk_f1 + 4, 0), {rt::key::f1 + 4, 0, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        type({c.typed});
+        KeyEvent e = rt::read_key_event(false);
+        EXPECT_EQ(e.key, c.event.key) << "character " << int(c.typed.character);
+        EXPECT_EQ(e.character, c.event.character) << "key " << c.typed.virtual_key;
+        EXPECT_EQ(e.shift, c.event.shift) << "key " << c.typed.virtual_key;
+        EXPECT_EQ(e.control, c.event.control) << "key " << c.typed.virtual_key;
+        EXPECT_EQ(e.alt, c.event.alt) << "key " << c.typed.virtual_key;
+    }
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(input_mode(), 7u);
+    EXPECT_EQ(line(0), "");  // nothing echoed
+}
+
+TEST_F(ConsoleTest, KeyEventsSkipWhatIsNoKeyPress) {
+    use_console_input();
+    EXPECT_EQ(rt::read_key_event(false).key, rt::key::none);
+    InputRecord mouse = {rt::platform::mouse_event, false, 0, 0, 0, 0};
+    InputRecord release = key('q');
+    release.key_down = false;
+    InputRecord shift_alone = key_with(0, 0x10, rt::platform::shift_pressed);
+    type({mouse, release, shift_alone});
+    EXPECT_TRUE(rt::key_waiting());  // the Shift press is a key press to key_waiting
+    EXPECT_EQ(rt::read_key_event(false).key, rt::key::none);
+    EXPECT_EQ(queued(), 0u);
+    // With wait, what is no key press is skipped on the way to one; the
+    // records behind it stay.
+    type({mouse, shift_alone, key_with(0, rt::platform::vk_down, rt::platform::shift_pressed), key('z')});
+    rt::KeyEvent down = rt::read_key_event(true);
+    EXPECT_EQ(down.key, rt::key::down);
+    EXPECT_TRUE(down.shift);
+    EXPECT_TRUE(rt::key_waiting());
+    EXPECT_EQ(queued(), 1u);
+    EXPECT_EQ(rt::read_key_event(true).character, 'z');
+}
+
+TEST_F(ConsoleTest, KeyEventsLineInputAndKeyReadsShareTheQueue) {
+    use_console_input();
+    // A key read takes the keys up to its own; the line read after it
+    // starts with the keys typed after that one.
+    type({key(0, rt::platform::vk_f1), key(0, rt::platform::vk_down), key('a'), key('b'),
+          key('\r', rt::platform::vk_return), key('y'), key(0, rt::platform::vk_home)});
+    EXPECT_EQ(rt::read_key_event(false).key, rt::key::f1);
+    EXPECT_EQ(rt::read_key_event(true).key, rt::key::down);
+    std::string got;
+    for (int i = 0; i < 3; ++i) got += char(rt::read_console_char());
+    EXPECT_EQ(got, "ab\n");
+    EXPECT_EQ(line(0), "ab");  // the line's echo, nothing of the keys before it
+    EXPECT_EQ(rt::read_key(false), 'y');
+    EXPECT_EQ(rt::read_key_event(false).key, rt::key::home);
+    EXPECT_EQ(input_mode(), 7u);
+}
+
+TEST_F(ConsoleTest, KeyEventsWithoutAKeyboardReturnNoneAtOnce) {
+    // Headless, standard input is no console: nothing can come, so even the
+    // wait ends at once, and the console has been made.
+    EXPECT_EQ(rt::read_key_event(false).key, rt::key::none);
+    EXPECT_FALSE(rt::console_state.console_created);
+    EXPECT_EQ(rt::read_key_event(true).key, rt::key::none);
+    EXPECT_TRUE(rt::console_state.console_created);
+}
+
 TEST_F(ConsoleTest, WaitingForAKeyMakesTheConsole) {
     // Standard input is no console here: the wait ends at once.
     EXPECT_EQ(rt::wait_for_key(rt::NoValue), '\n');

@@ -1,5 +1,6 @@
-// screen.h - the browser's screen: 25 lines of 80 columns, a title line, the
-// body (lines 2 to 23) and two status lines, each drawn whole in its colours.
+// screen.h - the browser's screen: as many lines of 80 columns as the
+// console window shows (25 on a terminal of 25 lines), a title line, the
+// body and two status lines at the bottom, each drawn whole in its colours.
 #pragma once
 
 #include "src/patterns.h"
@@ -12,13 +13,16 @@ using rt::colour::black, rt::colour::blue, rt::colour::cyan, rt::colour::red, rt
 
 constexpr int32_t screen_width = 80;
 constexpr int32_t first_body_line = 2;
-constexpr int32_t body_lines = 22;  // lines 2 to 23
-constexpr int32_t help_line = 24;
-constexpr int32_t info_line = 25;
+// Set by open_screen from the screen's lines: the body is lines 2 to
+// help_line - 1, and the two status lines are the last.
+extern int32_t body_lines;
+extern int32_t help_line;
+extern int32_t info_line;
 
 // Makes the console, turns wrapping off (a full line never scrolls the
-// screen) and hides the cursor. Returns whether keys can be read: false
-// when the program runs without a terminal for its input or output.
+// screen), hides the cursor and takes the lines that the console window
+// shows as the screen's. Returns whether keys can be read: false when the
+// program runs without a terminal for its input or output.
 bool open_screen();
 
 // Draws text (borrowed) on line, from column 1, cut or padded with blanks

@@ -99,7 +99,7 @@ row_shows() {  # row pattern
 # The line of the screen (escapes kept) that shows text.
 line_with() { screen -e | grep -F -- "$1" | head -n 1; }
 sessions=0
-start() {  # directory: runs the browser, then records how it ended and the mode
+start() {  # directory [columns lines]: runs the browser, then records how it ended and the mode
     # Each run has a tmux server of its own: a new one on the socket of a
     # server still shutting down can die before it starts.
     tmux -S "$socket" kill-server 2>/dev/null
@@ -108,7 +108,7 @@ start() {  # directory: runs the browser, then records how it ended and the mode
     rm -f "$work/mode.before" "$work/mode.after"
     # The shell catches Ctrl+C for itself, so it lives on to show the
     # program's end; the program still gets the default action.
-    tmux -S "$socket" new-session -d -s t -x 80 -y 25 -c "$work" \
+    tmux -S "$socket" new-session -d -s t -x "${2:-80}" -y "${3:-25}" -c "$work" \
         "trap : INT; stty -g > mode.before; $terminal_run '$1'; echo rc=\$?; stty -g > mode.after; exec sleep 600"
 }
 expect_restored() {  # rc text, test name
@@ -174,6 +174,22 @@ else
     expect_restored "rc=$((0xC000013A & 0xFF))" "Ctrl+C"
 fi
 pass "Ctrl+C ends with the terminal restored"
+
+# A terminal of 100 by 30: the console's buffer is 30 lines of 80 columns,
+# and the browser gives the screen all of them.
+start "$fixture" 100 30
+wait_for "zeta.bin" || fail "listing not shown at 100 by 30: $(screen)"
+row_shows 30 "6 entries" || fail "entry count on line 30: $(screen | sed -n 30p)"
+keys Down Down Down Down
+for i in $(seq 1 100); do line_with "beta.txt" | grep -q '44m' && break; sleep 0.05; done
+keys Enter
+row_shows 30 "lines 1-27 of 60" || fail "a file's page on 30 lines: $(screen | sed -n 30p)"
+row_shows 28 "^line 27 *$" || fail "the page's last line: $(screen | sed -n 28p)"
+keys Escape
+wait_for "zeta.bin" || fail "Escape did not go back to the listing at 100 by 30"
+keys Escape
+expect_restored "rc=0" "a terminal of 100 by 30"
+pass "a terminal of 100 by 30 lines gives the screen its 30 lines"
 
 # A directory whose name is longer than the current-directory service
 # takes is a fatal error: the report, the pause for Enter, exit code 1.

@@ -51,9 +51,40 @@ Object count_runs(Object sorted) {
     return counts;
 }
 
+namespace {
+
+// Shows the pager's prompt and waits for a key: how many more lines to
+// show, 0 for none.
+int32_t lines_wanted(int32_t page) {
+    rt::write_to_file(1, literal_table[more_prompt]);
+    for (;;) {
+        rt::KeyEvent event = rt::read_key_event(true);
+        int32_t wanted = -1;
+        if (event.key == rt::key::none || event.key == rt::key::escape || event.character == 'q') wanted = 0;
+        if (event.key == rt::key::space || event.key == rt::key::page_down) wanted = page;
+        if (event.key == rt::key::enter || event.key == rt::key::down) wanted = 1;
+        if (wanted >= 0) {
+            rt::write_to_file(1, literal_table[erase_prompt]);
+            return wanted;
+        }
+    }
+}
+
+}  // namespace
+
 void print_counts(Object counts) {
-    for (int32_t i = 1; i <= rt::sequence_length(counts); ++i)
+    // Whether standard output is the console is known once the console
+    // exists, as it does from the first output on anyway. A page is the
+    // lines the window shows but one, which the prompt takes.
+    rt::ensure_console();
+    bool paging = rt::console_state.stdin_is_console && rt::console_state.stdout_is_console;
+    int32_t page = paging ? rt::console_buffer_size().window_lines - 1 : 0;
+    int32_t left = page;  // lines still to show before the next prompt
+    for (int32_t i = 1; i <= rt::sequence_length(counts); ++i) {
+        if (paging && left == 0 && (left = lines_wanted(page)) == 0) return;
         rt::release_object(rt::printf(1, literal_table[count_format], element(counts, i)));
+        --left;
+    }
 }
 
 }  // namespace words

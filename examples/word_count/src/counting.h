@@ -14,7 +14,11 @@ Object read_words(Object fn);
 // order, borrowed), in the same order.
 Object count_runs(Object sorted);
 
-// Writes "%7d %s\n" of each {count, word} to file number 1.
+// Writes "%7d %s\n" of each {count, word} to file number 1. On a terminal
+// (standard input and output both the console) a list longer than the
+// console window pauses after each window's worth, as `more` does, until a
+// key says how far to go on: Space or PageDown a page, Enter or Down a
+// line, q or Escape no further.
 void print_counts(Object counts);
 
 }  // namespace words

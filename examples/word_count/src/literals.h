@@ -12,6 +12,8 @@ enum Literal {
     read_mode,       // "r"
     libc_name,       // "libc.so.6"
     qsort_name,      // "qsort"
+    more_prompt,     // the pager's prompt, on the last line of a page
+    erase_prompt,    // a carriage return, blanks over the prompt, a carriage return
     literal_count
 };
 

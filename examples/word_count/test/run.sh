@@ -95,6 +95,52 @@ if command -v tmux >/dev/null 2>&1; then
     printf '%s\n' "$shown" | grep -q "^rc=0$" || fail "terminal: $shown"
     cmp -s "$work/mode.before" "$work/mode.after" || fail "terminal mode not restored"
     pass "counts on a terminal"
+
+    # More counts than the window has lines (46): a page of 24 and the
+    # prompt; Enter shows one more line, Space the next page, here the rest,
+    # after which the program ends; q at a prompt ends it there.
+    pager=0
+    start_pager() {
+        tmux -S "$socket" kill-server 2>/dev/null
+        pager=$((pager + 1))
+        socket=$work/tmux-pager-$pager
+        tmux -S "$socket" new-session -d -s t -x 80 -y 25 -c "$work" \
+            "stty -g > mode.before; '$counter' text.txt; echo rc=\$?; stty -g > mode.after; exec sleep 600"
+    }
+    shown_after() {  # waits until the screen shows text, then prints it
+        local i
+        for i in $(seq 1 200); do
+            tmux -S "$socket" capture-pane -p -t t | grep -qF -- "$1" && break
+            sleep 0.05
+        done
+        tmux -S "$socket" capture-pane -p -t t
+    }
+    total=$(printf '%s\n' "$expected" | wc -l)
+    start_pager
+    shown=$(shown_after "-- more")
+    [ "$(printf '%s\n' "$shown" | head -24)" = "$(printf '%s\n' "$expected" | head -24)" ] ||
+        fail "pager: the first page: $shown"
+    printf '%s\n' "$shown" | sed -n 25p | grep -q "^-- more: Space for a page" || fail "pager: no prompt: $shown"
+    tmux -S "$socket" send-keys -t t Enter
+    line25=$(printf '%s\n' "$expected" | sed -n 25p)
+    shown=$(shown_after "$line25")
+    [ "$(printf '%s\n' "$shown" | sed -n 24p)" = "$line25" ] || fail "pager: Enter did not show line 25: $shown"
+    tmux -S "$socket" send-keys -t t Space
+    shown=$(shown_after "rc=")
+    [ "$(printf '%s\n' "$shown" | grep -v '^$' | tail -2 | head -1)" = "$(printf '%s\n' "$expected" | tail -1)" ] ||
+        fail "pager: Space did not show the rest ($total lines): $shown"
+    printf '%s\n' "$shown" | grep -q "^rc=0$" || fail "pager: the end: $shown"
+    printf '%s\n' "$shown" | grep -q -- "-- more" && fail "pager: the prompt was left on the screen: $shown"
+    cmp -s "$work/mode.before" "$work/mode.after" || fail "pager: terminal mode not restored"
+
+    start_pager
+    shown_after "-- more" >/dev/null
+    tmux -S "$socket" send-keys -t t q
+    shown=$(shown_after "rc=")
+    printf '%s\n' "$shown" | grep -q "^rc=0$" || fail "pager: q did not end the program: $shown"
+    printf '%s\n' "$shown" | grep -qF -- "$line25" && fail "pager: a line after q: $shown"
+    printf '%s\n' "$shown" | grep -q -- "-- more" && fail "pager: the prompt was left on the screen after q: $shown"
+    pass "paging through the counts with keys"
 fi
 
 if [ $failures -gt 0 ]; then
