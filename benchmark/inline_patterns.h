@@ -57,6 +57,17 @@ INLINE_PATTERN Object boxed(const Unboxed& a) { return is_integer(a) ? a.integer
 // variable = value: the run time's assignment (ownership rule 3).
 using rt::assign;
 
+// variable = the result of a routine taken in line, handed over unboxed: an
+// integer as it is, a double as the new record that the routine would have
+// returned, made and stored in one step (rt::assign_new_double).
+INLINE_PATTERN void assign(Object& variable, const Unboxed& result) {
+    if (is_integer(result)) {
+        rt::assign(variable, result.integer);
+    } else {
+        rt::assign_new_double(variable, result.value);
+    }
+}
+
 // a + b for two atoms: two integers give the exact sum, an integer when it
 // passes the range test and a double otherwise; any double operand gives a
 // double. Never demoted.
@@ -99,9 +110,8 @@ INLINE_PATTERN Object decrement(Object n) {
 // the patterns. Its result, an integer or a double, is handed on unboxed.
 INLINE_PATTERN Unboxed bit_xor(Object a, Object b) {
     if (rt::is_integer(a) && rt::is_integer(b)) return unboxed_integer(a ^ b);
-    double a_value = Unboxed(a).value, b_value = Unboxed(b).value;
-    int32_t r = rt::bit_xor_patterns(a_value, b_value);
-    return {rt::sum_fits_integer(r), r, rt::bit_xor_patterns_value(a_value, b_value)};
+    rt::BitwiseResult r = rt::bit_xor_value(Unboxed(a).value, Unboxed(b).value);
+    return {rt::sum_fits_integer(r.integer), r.integer, r.value};
 }
 
 // and3(a): a and 3, through the double handler for a double.
@@ -125,9 +135,19 @@ INLINE_PATTERN Object key_element(Object k, Object i) {
     return e;
 }
 
-// The loop and branch test "x >= 0" (or "n <= 0") against the integer 0.
-INLINE_PATTERN bool at_least_zero(Object x) { return rt::atom_binary_op(rt::op_greater_equal, x, 0) != 0; }
-INLINE_PATTERN bool at_most_zero(Object n) { return rt::atom_binary_op(rt::op_less_equal, n, 0) != 0; }
+// The loop and branch tests "x >= 0" and "n <= 0" against the integer 0:
+// atom_binary_op(op, x, 0) with its cases written out around the constant
+// code, so that each reaches its handler's comparison directly. (From the
+// entry, GCC knows the handler only after its inliner has run, and in a
+// routine as long as the cipher's block routines it leaves the call.)
+template <rt::op_code op>
+INLINE_PATTERN bool holds_against_zero(Object x) {
+    if (rt::is_integer(x)) return rt::op_handlers[op].on_integers(x, 0) != 0;
+    const double zero = 0.0;
+    return rt::op_handlers[op].on_doubles(&rt::double_record(x)->value, &zero) != 0;
+}
+INLINE_PATTERN bool at_least_zero(Object x) { return holds_against_zero<rt::op_greater_equal>(x); }
+INLINE_PATTERN bool at_most_zero(Object n) { return holds_against_zero<rt::op_less_equal>(n); }
 
 // "x >= 0" for an unboxed x: the handler's comparison on the value.
 INLINE_PATTERN bool at_least_zero(const Unboxed& x) {

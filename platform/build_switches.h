@@ -70,6 +70,12 @@ inline constexpr bool sanitize = false;
 // and costs nothing in the deliverables.
 inline constexpr bool assertions = sanitize;
 
+// The same builds count the uses of the double handlers that arithmetic-
+// heavy code spends its time in and of the double free list
+// (operators_state.h, values_state.h), so that tests can check what
+// translated code reaches; the deliverables count nothing.
+inline constexpr bool counts_uses = sanitize;
+
 // The Windows builds.
 #ifdef _WIN32
 inline constexpr bool windows = true;

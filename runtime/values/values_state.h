@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/build_switches.h"
+
 namespace rt {
 
 struct BoxedDouble;
@@ -32,6 +34,17 @@ constexpr std::array<SizeClass*, 129> lookup_before_setup() {
 // The index of the ninth call-back holder, which holds the result.
 constexpr int32_t callback_result_holder = 8;
 
+// How often new_double took a record from the double free list and from
+// storage, and how often a record went onto the list. Counted only in the
+// checking builds (build::counts_uses), so that tests can see that
+// translated code recycles its doubles; the deliverables count nothing.
+// The counts wrap around; tests compare differences.
+struct DoubleRecordUses {
+    uint32_t reused = 0;     // taken from the double free list
+    uint32_t allocated = 0;  // asked of storage_alloc
+    uint32_t freed = 0;      // pushed onto the double free list
+};
+
 struct ValuesState {
     // BoxedDoubles whose count reached zero, last in first out, each adding
     // 1 to cache_weight (object.h).
@@ -50,6 +63,8 @@ struct ValuesState {
     // The value holders that storage_setup makes (holders.h).
     ValueHolder* constant_holders[5] = {};
     ValueHolder* callback_argument_holders[callback_result_holder + 1] = {};
+    // The double records' uses, in the checking builds.
+    DoubleRecordUses double_record_uses;
 };
 extern ValuesState values_state;
 
@@ -57,8 +72,14 @@ inline constexpr BoxedDouble*& double_free_list = values_state.double_free_list;
 inline constexpr int32_t& cache_weight = values_state.cache_weight;
 inline constexpr SizeClass (&size_class_table)[size_class_count] = values_state.size_class_table;
 inline constexpr std::array<SizeClass*, 129>& size_class_lookup = values_state.size_class_lookup;
+inline constexpr DoubleRecordUses& double_record_uses = values_state.double_record_uses;
 inline constexpr ValueHolder* (&constant_holders)[5] = values_state.constant_holders;
 inline constexpr ValueHolder* (&callback_argument_holders)[callback_result_holder + 1] =
     values_state.callback_argument_holders;
+
+// One more use, counted in the checking builds.
+[[gnu::always_inline]] inline void count_use(uint32_t& uses) {
+    if constexpr (build::counts_uses) ++uses;
+}
 
 }  // namespace rt
