@@ -139,22 +139,29 @@ INLINE_PATTERN Unboxed shift_left_body(const Unboxed& x, Object n, const Modulus
     return shift_left_body(Unboxed(x), n, AtomModulus(m));
 }
 
+// A result handed back from out of line, taken apart into its fields: Clang
+// would otherwise give the returned record one place in memory with the
+// results of the bodies taken in line, which then pass through memory too.
+INLINE_PATTERN Unboxed taken_apart(const Unboxed& r) { return Unboxed(r.is_integer, r.integer, r.value); }
+
 // reduce_modulo's result for x and m (borrowed).
 template <class Modulus>
 INLINE_PATTERN Unboxed reduce_value(const Unboxed& x, const Modulus& m) {
-    if (is_integer(x) || is_integer(m.atom())) [[unlikely]] return reduce_any_kind(x.is_integer, x.integer, x.value, m.object);
+    if (is_integer(x) || is_integer(m.atom())) [[unlikely]] {
+        return taken_apart(reduce_any_kind(x.is_integer, x.integer, x.value, m.object));
+    }
     return reduce_body(unboxed_double(x.value), m.as_double());
 }
 
 // The shift routines' results for x, n and m (borrowed).
 template <class Modulus>
 INLINE_PATTERN Unboxed shift_right_value(Object x, Object n, const Modulus& m) {
-    if (rt::is_integer(x) || is_integer(m.atom())) [[unlikely]] return shift_right_any_kind(x, n, m.object);
+    if (rt::is_integer(x) || is_integer(m.atom())) [[unlikely]] return taken_apart(shift_right_any_kind(x, n, m.object));
     return shift_right_body(unboxed_double(rt::double_value(x)), n, m.as_double());
 }
 template <class Modulus>
 INLINE_PATTERN Unboxed shift_left_value(Object x, Object n, const Modulus& m) {
-    if (rt::is_integer(x) || is_integer(m.atom())) [[unlikely]] return shift_left_any_kind(x, n, m.object);
+    if (rt::is_integer(x) || is_integer(m.atom())) [[unlikely]] return taken_apart(shift_left_any_kind(x, n, m.object));
     return shift_left_body(unboxed_double(rt::double_value(x)), n, m.as_double());
 }
 

@@ -39,10 +39,9 @@ INLINE_PATTERN Unboxed unboxed_double(double d) { return {false, 0, d}; }
 INLINE_PATTERN Unboxed unboxed_integer(Object i) { return {true, i, double(i)}; }
 INLINE_PATTERN bool is_integer(const Unboxed& a) { return a.is_integer; }
 
-// Whether a and b are both integers, in one branch: a statement's xor comes
-// out as either kind at random, while the other operand, a variable of the
-// cipher, is a double from its first reduction on, so testing the xor alone
-// first would be a guess the processor often loses.
+// Whether a and b are both integers, in one branch: either may be a value
+// just computed (an xor, which comes out as either kind at random), and
+// testing it alone first would be a guess the processor often loses.
 INLINE_PATTERN bool both_integers(const Unboxed& a, const Unboxed& b) {
     return (int(a.is_integer) & int(b.is_integer)) != 0;
 }
@@ -80,6 +79,25 @@ INLINE_PATTERN Unboxed plus(const Unboxed& a, const Unboxed& b) {
 INLINE_PATTERN Unboxed minus(const Unboxed& a, const Unboxed& b) {
     if (both_integers(a, b)) return integer_or_double(a.integer - b.integer);
     return unboxed_double(a.value - b.value);
+}
+
+// a + b and a - b where one operand is a variable's Object and the other a
+// value just computed: the variable's kind is tested first, and the other's
+// only when the variable is an integer. A variable keeps its kind from one
+// statement to the next (the cipher's are doubles from their first
+// reduction on), so the processor predicts that test; the double branch,
+// which they then take, is laid out in line.
+INLINE_PATTERN Unboxed plus(const Unboxed& a, Object b) {
+    if (!rt::is_integer(b)) [[likely]] return unboxed_double(a.value + rt::double_value(b));
+    return plus(a, Unboxed(b));
+}
+INLINE_PATTERN Unboxed plus(Object a, const Unboxed& b) {
+    if (!rt::is_integer(a)) [[likely]] return unboxed_double(rt::double_value(a) + b.value);
+    return plus(Unboxed(a), b);
+}
+INLINE_PATTERN Unboxed minus(Object a, const Unboxed& b) {
+    if (!rt::is_integer(a)) [[likely]] return unboxed_double(rt::double_value(a) - b.value);
+    return minus(Unboxed(a), b);
 }
 
 // a + b stored into a variable (or handed back to a test): boxed.

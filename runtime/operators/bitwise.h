@@ -88,15 +88,15 @@ template <PatternOp op>
 // 2^51 keeps a negative t's sum above 2^52).
 template <PatternOp op>
 [[gnu::always_inline]] inline __m128i sse41_joined_patterns(__m128d values) {
-    __m128i biased = _mm_castpd_si128(_mm_add_pd(Sse41Forms::truncate_both(values), in_both_lanes(pattern_biases)));
+    __m128i biased = _mm_castpd_si128(_mm_add_pd(NewerForms::truncate_both(values), in_both_lanes(pattern_biases)));
     return joined<op>(biased, _mm_unpackhi_epi64(biased, biased));
 }
 
 // The pattern of one double in the bitwise range, in the processor's
 // fastest form.
 [[gnu::always_inline]] inline uint32_t pattern_of(double a) {
-    if (!uses_sse41()) return double_to_bits32(a);
-    double biased = Sse41Forms::truncate(a) + 6755399441055744.0;  // as in sse41_joined_patterns
+    if (!uses_newer_forms()) return double_to_bits32(a);
+    double biased = NewerForms::truncate(a) + 6755399441055744.0;  // as in sse41_joined_patterns
     return uint32_t(_mm_cvtsi128_si32(_mm_castpd_si128(in_low_lane(biased))));
 }
 
@@ -130,7 +130,7 @@ template <PatternOp op>
     if (_mm_movemask_pd(_mm_cmple_pd(distance, in_both_lanes(bitwise_range_half_widths))) != 3) {
         bitwise_range_error();  // a NaN compares false too
     }
-    __m128i combined = uses_sse41() ? sse41_joined_patterns<op>(values) : sse2_joined_patterns<op>(values);
+    __m128i combined = uses_newer_forms() ? sse41_joined_patterns<op>(values) : sse2_joined_patterns<op>(values);
     return {_mm_cvtsi128_si32(combined), _mm_cvtsd_f64(_mm_cvtepi32_pd(combined))};
 }
 

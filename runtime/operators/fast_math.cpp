@@ -33,8 +33,8 @@ double fmod_by_power_of_two_beyond_the_common_case(double a, const PowerOfTwoDiv
 ProcessorForms forms_of_this_processor() {
     if constexpr (build::sse2_only) return ProcessorForms::sse2;
     __builtin_cpu_init();
-    if (!__builtin_cpu_supports("sse4.1")) return ProcessorForms::sse2;
-    return __builtin_cpu_supports("fma") ? ProcessorForms::fma : ProcessorForms::sse41;
+    bool newer = __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("fma");
+    return newer ? ProcessorForms::sse41_fma : ProcessorForms::sse2;
 }
 
 ProcessorForms processor_forms = forms_of_this_processor();

@@ -84,7 +84,7 @@ constexpr uint32_t upper_word_of_2_52 = 0x43300000;
 // floor(a) in the processor's fastest form: SSE4.1's roundsd, right for
 // every double, or SSE2's.
 [[gnu::always_inline]] inline double fast_floor(double a) {
-    if (uses_sse41()) return Sse41Forms::floor(a);
+    if (uses_newer_forms()) return NewerForms::floor(a);
     return sse2_floor(a);
 }
 
@@ -143,9 +143,10 @@ double fmod_by_power_of_two_beyond_the_common_case(double a, const PowerOfTwoDiv
         // (GCC would otherwise keep the constant in a stack slot of its own,
         // stored again after every call).
         if (!(q >= quotient_bound)) [[likely]] {
-            if (!uses_sse41()) return Sse2Forms::minus_product(a, Sse2Forms::truncate_below_2_31(q), d.magnitude);
-            if (!uses_fma()) return Sse41Forms::minus_product(a, Sse41Forms::truncate_below_2_31(q), d.magnitude);
-            return FmaForms::minus_product(a, FmaForms::truncate_below_2_31(q), d.magnitude);
+            if (uses_newer_forms()) {
+                return NewerForms::minus_product(a, NewerForms::truncate_below_2_31(q), d.magnitude);
+            }
+            return Sse2Forms::minus_product(a, Sse2Forms::truncate_below_2_31(q), d.magnitude);
         }
     }
     return fmod_by_power_of_two_beyond_the_common_case(a, d);

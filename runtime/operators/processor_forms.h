@@ -8,10 +8,14 @@
 // subtracts in one.
 //
 // Nothing may assume either, so each handler keeps its SSE2 form and takes
-// the newer one where processor_forms, found out once at start-up, says the
-// processor has it. The forms give the same bits wherever their ranges meet
-// (the C library's, for floor and truncation); the tests hold each newer
-// form against the SSE2 one.
+// its newer one where processor_forms, found out once at start-up, says the
+// processor has both sets (every x86 processor with FMA3 has SSE4.1; one
+// with SSE4.1 alone takes the SSE2 forms). One choice for all handlers is
+// one test in each, which the compiler shares between handlers that follow
+// each other (a remainder and its floor), and one line of code where the
+// processor has them. The forms give the same bits wherever their ranges
+// meet (the C library's, for floor and truncation); the tests hold each
+// newer form against the SSE2 one.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +25,8 @@
 
 namespace rt {
 
-// Which forms the processor runs: SSE2's; SSE4.1's roundsd; that and FMA3.
-// Each later set holds the earlier ones, a bit for each instruction set.
-enum class ProcessorForms : int32_t { sse2 = 0, sse41 = 1, fma = 3 };
+// Which forms the handlers take: SSE2's, or those of SSE4.1 and FMA3.
+enum class ProcessorForms : int32_t { sse2, sse41_fma };
 
 // The forms this processor runs, asked of it (in the comparison's SSE2
 // build: SSE2's, whatever it has).
@@ -34,11 +37,12 @@ ProcessorForms forms_of_this_processor();
 // that the processor has.
 extern ProcessorForms processor_forms;
 
-// Whether the handlers take SSE4.1's forms, and FMA3's: one test of a bit
-// each, which the compiler can share between handlers that follow each
-// other with no store between them.
-[[gnu::always_inline]] inline bool uses_sse41() { return (int32_t(processor_forms) & 1) != 0; }
-[[gnu::always_inline]] inline bool uses_fma() { return (int32_t(processor_forms) & 2) != 0; }
+// Whether the handlers take the newer forms. Those are laid out in line,
+// the SSE2 forms beside: the processors that lack the newer instructions
+// are the older ones.
+[[gnu::always_inline]] inline bool uses_newer_forms() {
+    return __builtin_expect(processor_forms == ProcessorForms::sse41_fma, 1);
+}
 
 // a in the low lane of an SSE register, for steps that read the low lane
 // alone: whatever the upper lane holds does not matter to them.
@@ -88,12 +92,13 @@ struct Sse2Forms {
     [[gnu::always_inline]] static double minus_product(double x, double t, double m) { return x - t * m; }
 };
 
-// SSE4.1's roundings, right for every double (a NaN comes back quiet, as
-// from the C library). The instructions here and in FmaForms are written
-// out rather than asked of the compiler, so that code using them needs no
-// target of its own and the compiler adds no other instruction of that set
-// around them; they may run only where processor_forms says so.
-struct Sse41Forms : Sse2Forms {
+// The forms of SSE4.1 and FMA3. SSE4.1's roundings are right for every
+// double (a NaN comes back quiet, as from the C library). The instructions
+// are written out rather than asked of the compiler, so that code using
+// them needs no target of its own and the compiler adds no other
+// instruction of those sets around them; they may run only where
+// processor_forms says so.
+struct NewerForms {
     // roundsd with the rounding given in its immediate (exceptions kept
     // quiet, as the C library's floor and trunc keep them).
     template <int mode>
@@ -120,10 +125,7 @@ struct Sse41Forms : Sse2Forms {
     [[gnu::always_inline]] static double truncate_below_2_31(double q) {
         return _mm_cvtsd_f64(_mm_and_pd(in_low_lane(truncate(q)), _mm_castsi128_pd(_mm_set_epi32(0, 0, 0x7FFFFFFF, -1))));
     }
-};
-
-// SSE4.1's forms with FMA3's fused multiply and subtract.
-struct FmaForms : Sse41Forms {
+    // x - t * m in one fused step, exact wherever SSE2's two are.
     [[gnu::always_inline]] static double minus_product(double x, double t, double m) {
         asm("vfnmadd231sd %2, %1, %0" : "+x"(x) : "x"(t), "x"(m));  // x = -(t * m) + x
         return x;

@@ -263,7 +263,9 @@ void dispose_object_shallow(Object x);
     d->count = 1;
     Object old = variable;
     variable = double_object(d);
-    if (is_pointer(old) && --count_of(old) == 0) {
+    // The old value is most often the variable's own record of the last
+    // assignment like this one: a double that no one else refers to.
+    if (is_pointer(old) && --count_of(old) == 0) [[likely]] {
         if (old >= LOWEST_DOUBLE) [[likely]] {
             free_double_link(double_record(old)) = rest;
             double_free_list = double_record(old);

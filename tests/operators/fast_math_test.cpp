@@ -167,9 +167,9 @@ TEST(FastMath, RemainderByARecognisedPowerOfTwoMatchesTheLibrary) {
 bool processor_runs(rt::ProcessorForms f) { return rt::forms_of_this_processor() >= f; }
 
 TEST(ProcessorForms, Sse41RoundingMatchesTheLibraryBitForBit) {
-    if (!processor_runs(rt::ProcessorForms::sse41)) GTEST_SKIP() << "the processor has no SSE4.1";
+    if (!processor_runs(rt::ProcessorForms::sse41_fma)) GTEST_SKIP() << "the processor has no SSE4.1 and FMA3";
     for (double a : sample_doubles()) {
-        double floor = rt::Sse41Forms::floor(a), truncated = rt::Sse41Forms::truncate(a);
+        double floor = rt::NewerForms::floor(a), truncated = rt::NewerForms::truncate(a);
         if (bits(floor) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << floor;
         if (bits(truncated) != bits(std::trunc(a)) && !std::isnan(a)) {
             FAIL() << std::hexfloat << "trunc(" << a << "): " << truncated;
@@ -200,32 +200,32 @@ TEST(ProcessorForms, Sse2RoundingMatchesSse41AndTheLibrary) {
         values.push_back(a);
     }
     for (double q : {0.0, std::nextafter(rt::two_to_31, 0.0), rt::two_to_31 - 1.0, 0.999999}) below_2_31.push_back(q);
-    const bool sse41 = processor_runs(rt::ProcessorForms::sse41);
+    const bool newer = processor_runs(rt::ProcessorForms::sse41_fma);
     for (double a : values) {
         double sse2 = rt::sse2_floor(a);
         if (bits(sse2) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << sse2;
-        if (sse41 && bits(sse2) != bits(rt::Sse41Forms::floor(a))) {
-            FAIL() << std::hexfloat << "floor(" << a << ") differs from SSE4.1's";
+        if (newer && bits(sse2) != bits(rt::NewerForms::floor(a))) {
+            FAIL() << std::hexfloat << "floor(" << a << ") differs from the newer form's";
         }
     }
     // -0.0, the quotient of a dividend of -0.0, truncates to +0.0 in both
     // forms, so that the remainder keeps the dividend's sign.
     EXPECT_EQ(bits(rt::Sse2Forms::truncate_below_2_31(-0.0)), bits(0.0));
-    if (sse41) {
-        EXPECT_EQ(bits(rt::Sse41Forms::truncate_below_2_31(-0.0)), bits(0.0));
+    if (newer) {
+        EXPECT_EQ(bits(rt::NewerForms::truncate_below_2_31(-0.0)), bits(0.0));
     }
     for (double q : below_2_31) {
         double sse2 = rt::Sse2Forms::truncate_below_2_31(q);
         if (bits(sse2) != bits(std::trunc(q))) FAIL() << std::hexfloat << "trunc(" << q << "): " << sse2;
-        if (sse41 && bits(sse2) != bits(rt::Sse41Forms::truncate_below_2_31(q))) {
-            FAIL() << std::hexfloat << "trunc(" << q << ") differs from SSE4.1's";
+        if (newer && bits(sse2) != bits(rt::NewerForms::truncate_below_2_31(q))) {
+            FAIL() << std::hexfloat << "trunc(" << q << ") differs from the newer form's";
         }
     }
 }
 
 // x - t * 2^k for t = trunc(x / 2^k): the remainder's last step, exact.
 TEST(ProcessorForms, FusedProductAndDifferenceMatchSse2WhereBothAreExact) {
-    if (!processor_runs(rt::ProcessorForms::fma)) GTEST_SKIP() << "the processor has no FMA3";
+    if (!processor_runs(rt::ProcessorForms::sse41_fma)) GTEST_SKIP() << "the processor has no SSE4.1 and FMA3";
     std::mt19937_64 random(37);
     std::vector<double> dividends = {0.0, 1.0, 4294967295.0, 4294967296.0, 8589934591.0, 84941944608.0, 0.5};
     for (int k = 0; k < 300000; ++k) {
@@ -235,7 +235,7 @@ TEST(ProcessorForms, FusedProductAndDifferenceMatchSse2WhereBothAreExact) {
     for (double m : {4294967296.0, 65536.0, 2.0}) {
         for (double x : dividends) {
             double t = std::trunc(x / m);
-            double sse2 = rt::Sse2Forms::minus_product(x, t, m), fused = rt::FmaForms::minus_product(x, t, m);
+            double sse2 = rt::Sse2Forms::minus_product(x, t, m), fused = rt::NewerForms::minus_product(x, t, m);
             if (bits(sse2) != bits(fused) || bits(fused) != bits(std::fmod(x, m))) {
                 FAIL() << std::hexfloat << x << " - " << t << " * " << m << ": " << fused << " not " << sse2;
             }

@@ -1,6 +1,6 @@
 // processor_forms.h - running code with each set of the arithmetic
-// handlers' forms that this processor runs (SSE2's always, SSE4.1's and
-// FMA3's where it has them), so that tests hold the newer forms against
+// handlers' forms that this processor runs (SSE2's always, those of SSE4.1
+// and FMA3 where it has them), so that tests hold the newer forms against
 // the SSE2 ones.
 #pragma once
 
@@ -15,13 +15,12 @@ namespace test {
 inline std::vector<rt::ProcessorForms> forms_of_this_processor() {
     const rt::ProcessorForms own = rt::forms_of_this_processor();
     std::vector<rt::ProcessorForms> forms = {rt::ProcessorForms::sse2};
-    if (own >= rt::ProcessorForms::sse41) forms.push_back(rt::ProcessorForms::sse41);
-    if (own >= rt::ProcessorForms::fma) forms.push_back(rt::ProcessorForms::fma);
+    if (own == rt::ProcessorForms::sse41_fma) forms.push_back(rt::ProcessorForms::sse41_fma);
     return forms;
 }
 
 inline std::string name_of(rt::ProcessorForms forms) {
-    return forms == rt::ProcessorForms::fma ? "FMA3" : forms == rt::ProcessorForms::sse41 ? "SSE4.1" : "SSE2";
+    return forms == rt::ProcessorForms::sse41_fma ? "SSE4.1 and FMA3" : "SSE2";
 }
 
 // The handlers take the forms given while this lives, and the processor's
