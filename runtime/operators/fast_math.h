@@ -124,19 +124,21 @@ struct PowerOfTwoDivisor {
 extern const double quotient_bound;
 
 // fmod(a, d.value) where fmod_by_power_of_two's common case does not hold:
-// a negative, or a quotient of 2^31 or more. The remainder of |a| carries
-// a's sign.
+// a negative, zero or not a number, or a quotient of 2^31 or more. The
+// remainder of |a| carries a's sign.
 double fmod_by_power_of_two_beyond_the_common_case(double a, const PowerOfTwoDivisor& d);
 
-// fmod(a, d.value), in the processor's fastest forms. For a dividend not
-// negative whose quotient |a| / |b| is below 2^31 (the common case), the
+// fmod(a, d.value), in the processor's fastest forms. For a positive
+// dividend whose quotient |a| / |b| is below 2^31 (the common case), the
 // quotient comes exactly from the multiplication by 2^-k, one truncation
 // gives its whole part t, and a - t * |b| is exact because the true
 // remainder is representable; it has the right sign already (+0.0 for a
-// multiple, -0.0 for -0.0). A smaller dividend gives t = 0 and comes back
-// as it is. The tests come first, so that the forms share them.
+// multiple). A smaller dividend gives t = 0 and comes back as it is. A zero
+// dividend takes the other path, where -0.0 keeps its sign: SSE4.1's
+// truncation would give t = -0.0 for it, and -0.0 - (-0.0 * |b|) is +0.0.
+// The tests come first, so that the forms share them.
 [[gnu::always_inline]] inline double fmod_by_power_of_two(double a, const PowerOfTwoDivisor& d) {
-    if (a >= 0.0) [[likely]] {
+    if (a > 0.0) [[likely]] {
         double q = a * d.inverse;
         // q < 2^31, as a is not a NaN here; written so, and with the bound
         // out of the compiler's view, the comparison reads 2^31 from memory

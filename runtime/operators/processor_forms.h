@@ -119,12 +119,9 @@ struct NewerForms {
     [[gnu::always_inline]] static __m128d truncate_both(__m128d q) {
         return round_both<_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC>(q);
     }
-    // trunc(q) for -0.0 <= q < 2^31, +0.0 for -0.0 as SSE2's conversion
-    // gives it: t * m is then +0.0 and x - t * m keeps the sign of an x of
-    // -0.0, as a remainder must.
-    [[gnu::always_inline]] static double truncate_below_2_31(double q) {
-        return _mm_cvtsd_f64(_mm_and_pd(in_low_lane(truncate(q)), _mm_castsi128_pd(_mm_set_epi32(0, 0, 0x7FFFFFFF, -1))));
-    }
+    // trunc(q) for +0.0 <= q < 2^31. (For -0.0 it is -0.0, where SSE2's
+    // conversion gives +0.0.)
+    [[gnu::always_inline]] static double truncate_below_2_31(double q) { return truncate(q); }
     // x - t * m in one fused step, exact wherever SSE2's two are.
     [[gnu::always_inline]] static double minus_product(double x, double t, double m) {
         asm("vfnmadd231sd %2, %1, %0" : "+x"(x) : "x"(t), "x"(m));  // x = -(t * m) + x

@@ -264,13 +264,15 @@ void dispose_object_shallow(Object x);
     Object old = variable;
     variable = double_object(d);
     // The old value is most often the variable's own record of the last
-    // assignment like this one: a double that no one else refers to.
-    if (is_pointer(old) && --count_of(old) == 0) [[likely]] {
-        if (old >= LOWEST_DOUBLE) [[likely]] {
+    // assignment like this one: a double that no one else refers to. So a
+    // double is looked for first, which settles that it is a pointer too.
+    if (is_double(old)) [[likely]] {
+        if (--count_of(old) == 0) [[likely]] {
             free_double_link(double_record(old)) = rest;
             double_free_list = double_record(old);
             return;
         }
+    } else if (is_pointer(old) && --count_of(old) == 0) {
         double_free_list = rest;
         --cache_weight;
         dispose_sequence(old);

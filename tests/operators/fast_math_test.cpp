@@ -208,12 +208,6 @@ TEST(ProcessorForms, Sse2RoundingMatchesSse41AndTheLibrary) {
             FAIL() << std::hexfloat << "floor(" << a << ") differs from the newer form's";
         }
     }
-    // -0.0, the quotient of a dividend of -0.0, truncates to +0.0 in both
-    // forms, so that the remainder keeps the dividend's sign.
-    EXPECT_EQ(bits(rt::Sse2Forms::truncate_below_2_31(-0.0)), bits(0.0));
-    if (newer) {
-        EXPECT_EQ(bits(rt::NewerForms::truncate_below_2_31(-0.0)), bits(0.0));
-    }
     for (double q : below_2_31) {
         double sse2 = rt::Sse2Forms::truncate_below_2_31(q);
         if (bits(sse2) != bits(std::trunc(q))) FAIL() << std::hexfloat << "trunc(" << q << "): " << sse2;
