@@ -95,9 +95,19 @@ template <PatternOp op>
 // The pattern of one double in the bitwise range, in the processor's
 // fastest form.
 [[gnu::always_inline]] inline uint32_t pattern_of(double a) {
-    if (!uses_newer_forms()) return double_to_bits32(a);
+    if (!uses_newer_forms()) [[unlikely]] return double_to_bits32(a);
     double biased = NewerForms::truncate(a) + 6755399441055744.0;  // as in sse41_joined_patterns
     return uint32_t(_mm_cvtsi128_si32(_mm_castpd_si128(in_low_lane(biased))));
+}
+
+// The signed 32-bit number in the low word of bits as a double, converted
+// in the SSE registers by an instruction written out: Clang would take the
+// number out to a general register, where the integer result is read too,
+// and convert it back from there, two transfers on the caller's chain.
+[[gnu::always_inline]] inline double low_word_as_double(__m128i bits) {
+    __m128d r;
+    asm("cvtdq2pd %1, %0" : "=x"(r) : "x"(bits));
+    return _mm_cvtsd_f64(r);
 }
 
 // What a double handler of and, or or xor computes, before boxing: the
@@ -130,8 +140,13 @@ template <PatternOp op>
     if (_mm_movemask_pd(_mm_cmple_pd(distance, in_both_lanes(bitwise_range_half_widths))) != 3) {
         bitwise_range_error();  // a NaN compares false too
     }
-    __m128i combined = uses_newer_forms() ? sse41_joined_patterns<op>(values) : sse2_joined_patterns<op>(values);
-    return {_mm_cvtsi128_si32(combined), _mm_cvtsd_f64(_mm_cvtepi32_pd(combined))};
+    __m128i combined;
+    if (!uses_newer_forms()) [[unlikely]] {
+        combined = sse2_joined_patterns<op>(values);
+    } else {
+        combined = sse41_joined_patterns<op>(values);
+    }
+    return {_mm_cvtsi128_si32(combined), low_word_as_double(combined)};
 }
 
 [[gnu::always_inline]] inline BitwiseResult bit_and_value(double a, double b) {

@@ -84,8 +84,8 @@ constexpr uint32_t upper_word_of_2_52 = 0x43300000;
 // floor(a) in the processor's fastest form: SSE4.1's roundsd, right for
 // every double, or SSE2's.
 [[gnu::always_inline]] inline double fast_floor(double a) {
-    if (uses_newer_forms()) return NewerForms::floor(a);
-    return sse2_floor(a);
+    if (!uses_newer_forms()) [[unlikely]] return sse2_floor(a);
+    return NewerForms::floor(a);
 }
 
 // r (+0.0 or more) with the sign of a: one and and one or, where
@@ -145,10 +145,10 @@ double fmod_by_power_of_two_beyond_the_common_case(double a, const PowerOfTwoDiv
         // (GCC would otherwise keep the constant in a stack slot of its own,
         // stored again after every call).
         if (!(q >= quotient_bound)) [[likely]] {
-            if (uses_newer_forms()) {
-                return NewerForms::minus_product(a, NewerForms::truncate_below_2_31(q), d.magnitude);
+            if (!uses_newer_forms()) [[unlikely]] {
+                return Sse2Forms::minus_product(a, Sse2Forms::truncate_below_2_31(q), d.magnitude);
             }
-            return Sse2Forms::minus_product(a, Sse2Forms::truncate_below_2_31(q), d.magnitude);
+            return NewerForms::minus_product(a, NewerForms::truncate_below_2_31(q), d.magnitude);
         }
     }
     return fmod_by_power_of_two_beyond_the_common_case(a, d);
