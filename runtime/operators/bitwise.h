@@ -82,22 +82,20 @@ template <PatternOp op>
     return joined<op>(patterns, _mm_shuffle_epi32(patterns, 1));
 }
 
-// The same, SSE4.1's way: both truncated by one roundpd; 2^52 + 2^51 added
-// to a whole number t in the range is exact and holds t modulo 2^32 in the
-// low word of its lane (its exponent puts the units in the last bit, and
-// 2^51 keeps a negative t's sum above 2^52).
-template <PatternOp op>
-[[gnu::always_inline]] inline __m128i sse41_joined_patterns(__m128d values) {
-    __m128i biased = _mm_castpd_si128(_mm_add_pd(NewerForms::truncate_both(values), in_both_lanes(pattern_biases)));
-    return joined<op>(biased, _mm_unpackhi_epi64(biased, biased));
+// The pattern of one double in the bitwise range, SSE4.1's way, in the low
+// word of an SSE register: truncated by roundsd; 2^52 + 2^51 added to a
+// whole number t in the range is exact and holds t modulo 2^32 in the low
+// word (its exponent puts the units in the last bit, and 2^51 keeps a
+// negative t's sum above 2^52).
+[[gnu::always_inline]] inline __m128i sse41_pattern(double a) {
+    return _mm_castpd_si128(in_low_lane(NewerForms::truncate(a) + 6755399441055744.0));
 }
 
 // The pattern of one double in the bitwise range, in the processor's
 // fastest form.
 [[gnu::always_inline]] inline uint32_t pattern_of(double a) {
     if (!uses_newer_forms()) [[unlikely]] return double_to_bits32(a);
-    double biased = NewerForms::truncate(a) + 6755399441055744.0;  // as in sse41_joined_patterns
-    return uint32_t(_mm_cvtsi128_si32(_mm_castpd_si128(in_low_lane(biased))));
+    return uint32_t(_mm_cvtsi128_si32(sse41_pattern(a)));
 }
 
 // The signed 32-bit number in the low word of bits as a double, converted
@@ -120,10 +118,14 @@ struct BitwiseResult {
     double value;     // the result as a double
 };
 
-// a op b on doubles: both operands checked with one test and converted
-// together, in the low lanes of one SSE register, in the processor's
-// fastest form. An operand that the caller passes as a constant (the 3.0
-// of "x and 3") is checked and converted where the program is built.
+// a op b on doubles. SSE2's form checks and converts both operands
+// together, in the two lanes of one SSE register, which takes the fewest
+// instructions. The newer form takes each operand on its own, a check of
+// one comparison and a conversion each, side by side: no packing of the
+// two into one register lies between the operands and the result, which is
+// where a program that xors values it has just computed waits. An operand
+// that the caller passes as a constant (the 3.0 of "x and 3") is checked
+// and converted where the program is built.
 template <PatternOp op>
 [[gnu::always_inline]] inline BitwiseResult bitwise_result(double a, double b) {
     count_use(op == PatternOp::bit_and  ? handler_uses.bit_ands
@@ -134,17 +136,18 @@ template <PatternOp op>
         int32_t r = int32_t(joined<op>(pattern_of(a), uint32_t(uint64_t(int64_t(b)))));
         return {r, double(r)};
     }
-    __m128d values = _mm_set_pd(b, a);
-    __m128d distance = _mm_and_pd(_mm_sub_pd(values, in_both_lanes(bitwise_range_middles)),
-                                  in_both_lanes(magnitude_masks));
-    if (_mm_movemask_pd(_mm_cmple_pd(distance, in_both_lanes(bitwise_range_half_widths))) != 3) {
-        bitwise_range_error();  // a NaN compares false too
-    }
     __m128i combined;
     if (!uses_newer_forms()) [[unlikely]] {
+        __m128d values = _mm_set_pd(b, a);
+        __m128d distance = _mm_and_pd(_mm_sub_pd(values, in_both_lanes(bitwise_range_middles)),
+                                      in_both_lanes(magnitude_masks));
+        if (_mm_movemask_pd(_mm_cmple_pd(distance, in_both_lanes(bitwise_range_half_widths))) != 3) {
+            bitwise_range_error();  // a NaN compares false too
+        }
         combined = sse2_joined_patterns<op>(values);
     } else {
-        combined = sse41_joined_patterns<op>(values);
+        if (!in_bitwise_range(a) || !in_bitwise_range(b)) bitwise_range_error();
+        combined = joined<op>(sse41_pattern(a), sse41_pattern(b));
     }
     return {_mm_cvtsi128_si32(combined), low_word_as_double(combined)};
 }
