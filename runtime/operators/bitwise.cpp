@@ -1,4 +1,4 @@
-// bitwise.cpp - the constants of the bitwise handlers' paired steps.
+// bitwise.cpp - the constants of the bitwise handlers' SSE2 steps.
 #include "runtime/operators/bitwise.h"
 
 #include <bit>
@@ -10,6 +10,5 @@ const BothLanes bitwise_range_half_widths = {{bitwise_range_half_width, bitwise_
 const BothLanes magnitude_masks = {{std::bit_cast<double>(0x7FFFFFFFFFFFFFFFull),
                                     std::bit_cast<double>(0x7FFFFFFFFFFFFFFFull)}};
 const BothLanes upper_halves = {{2147483648.0, 2147483648.0}};
-const BothLanes pattern_biases = {{6755399441055744.0, 6755399441055744.0}};
 
 }  // namespace rt

@@ -26,10 +26,8 @@ constexpr double bitwise_range_middle = 1073741823.5;
 constexpr double bitwise_range_half_width = 3221225471.5;
 
 // The constants of the steps below, in both lanes of an SSE register: the
-// middle and half-width of the range, |a| as a mask, 2^31 and the bias
-// 2^52 + 2^51.
-extern const BothLanes bitwise_range_middles, bitwise_range_half_widths, magnitude_masks, upper_halves,
-    pattern_biases;
+// middle and half-width of the range, |a| as a mask, and 2^31.
+extern const BothLanes bitwise_range_middles, bitwise_range_half_widths, magnitude_masks, upper_halves;
 
 [[gnu::always_inline]] inline bool in_bitwise_range(double a) {
     return __builtin_fabs(a - bitwise_range_middle) <= bitwise_range_half_width;

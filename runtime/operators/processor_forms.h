@@ -72,13 +72,13 @@ struct BothLanes {
 // instructions.
 struct Sse2Forms {
     // trunc(q) for -0.0 <= q < 2^31 (+0.0 for -0.0), without leaving the
-    // SSE registers: a
-    // conversion to a general register and back would put two transfers on
-    // the caller's chain of dependent operations. Each compiler gets the
-    // form that it keeps in SSE (Clang does so with the plain conversion and
-    // turns the packed one into the round trip; GCC the other way round).
-    // The upper lane converts too, to a value that is dropped; at most it
-    // raises the invalid-operation flag, which nothing here reads.
+    // SSE registers: a conversion to a general register and back would put
+    // two transfers on the caller's chain of dependent operations. Each
+    // compiler gets the form that it keeps in SSE (Clang does so with the
+    // plain conversion and turns the packed one into the round trip; GCC
+    // the other way round). The upper lane converts too, to a value that is
+    // dropped; at most it raises the invalid-operation flag, which nothing
+    // here reads.
     [[gnu::always_inline]] static double truncate_below_2_31(double q) {
 #if defined(__clang__)
         return double(int32_t(q));
@@ -107,18 +107,8 @@ struct NewerForms {
         asm("roundsd %2, %1, %0" : "=x"(r) : "x"(a), "i"(mode));
         return r;
     }
-    // roundpd: both lanes at once.
-    template <int mode>
-    [[gnu::always_inline]] static __m128d round_both(__m128d a) {
-        __m128d r;
-        asm("roundpd %2, %1, %0" : "=x"(r) : "x"(a), "i"(mode));
-        return r;
-    }
     [[gnu::always_inline]] static double floor(double a) { return round<_MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC>(a); }
     [[gnu::always_inline]] static double truncate(double q) { return round<_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC>(q); }
-    [[gnu::always_inline]] static __m128d truncate_both(__m128d q) {
-        return round_both<_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC>(q);
-    }
     // trunc(q) for +0.0 <= q < 2^31. (For -0.0 it is -0.0, where SSE2's
     // conversion gives +0.0.)
     [[gnu::always_inline]] static double truncate_below_2_31(double q) { return truncate(q); }
