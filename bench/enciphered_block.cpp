@@ -1,7 +1,7 @@
 // enciphered_block.cpp - the block that the benchmark's measured loop
 // enciphers, as this build's cipher makes it: encipher_block({0, 1},
 // {7, 5, 9, 8}) with the modulus the program body sets, run as the loop runs
-// it, with each set of forms of the reduction steps that the processor
+// it, with each set of the arithmetic handlers' forms that the processor
 // runs. bench/compare checks every other program's enciphered block against
 // it before timing them. Prints one line per set, "FORMS: Y Z", and whether
 // decipher_block gave the block back.

@@ -20,9 +20,9 @@
 //   THRUMBLE_FUZZ          the fuzz targets: a sanitizer build as above in
 //                          which exit_process returns to the fuzz target
 //                          instead of ending the process.
-//   THRUMBLE_SSE2_ONLY     a build for the comparison only: the reduction
-//                          steps take their SSE2 forms on any processor, so
-//                          that those forms can be timed where newer
+//   THRUMBLE_SSE2_ONLY     a build for the comparison only: the arithmetic
+//                          handlers take their SSE2 forms on any processor,
+//                          so that those forms can be timed where newer
 //                          instructions exist.
 //
 // The system a build is for is chosen by its toolchain, not by a definition
