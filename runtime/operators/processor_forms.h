@@ -64,7 +64,7 @@ extern ProcessorForms processor_forms;
 // value alone, where the same value serves a scalar step nearby, and spread
 // it with one more instruction.
 struct BothLanes {
-    alignas(16) double lanes[2];
+    alignas(16) double lanes[2];  // the constant twice, aligned for one 16-byte load
 };
 [[gnu::always_inline]] inline __m128d in_both_lanes(const BothLanes& c) { return _mm_load_pd(c.lanes); }
 

@@ -33,7 +33,7 @@ public:
     WithForms& operator=(const WithForms&) = delete;
 
 private:
-    rt::ProcessorForms saved_;
+    rt::ProcessorForms saved_;  // the choice to give back
 };
 
 }  // namespace test
