@@ -1,7 +1,7 @@
 // enciphered_block.cpp - the block that the benchmark's measured loop
 // enciphers, as this build's cipher makes it: encipher_block({0, 1},
 // {7, 5, 9, 8}) with the modulus the program body sets, run as the loop runs
-// it, with each set of forms of the reduction steps that the processor
+// it, with each set of the arithmetic handlers' forms that the processor
 // runs. bench/compare checks every other program's enciphered block against
 // it before timing them. Prints one line per set, "FORMS: Y Z", and whether
 // decipher_block gave the block back.
@@ -34,13 +34,13 @@ int main() {
     program::assign(program::key, test_program::integers({7, 5, 9, 8}));
     const rt::ProcessorForms own = rt::processor_forms;
     int status = 0;
-    for (rt::ProcessorForms forms : {rt::ProcessorForms::sse2, rt::ProcessorForms::sse41, rt::ProcessorForms::fma}) {
+    for (rt::ProcessorForms forms : {rt::ProcessorForms::sse2, rt::ProcessorForms::sse41_fma}) {
         if (forms > own) continue;
         rt::processor_forms = forms;
         program::cipher_iteration();
         program::cipher_iteration();
         bool back = element(program::second_result, 0) == 0.0 && element(program::second_result, 1) == 1.0;
-        const char* name = forms == rt::ProcessorForms::fma ? "FMA" : forms == rt::ProcessorForms::sse41 ? "SSE4.1" : "SSE2";
+        const char* name = forms == rt::ProcessorForms::sse41_fma ? "SSE4.1 and FMA3" : "SSE2";
         std::printf("%s: %.0f %.0f%s\n", name, element(program::first_result, 0), element(program::first_result, 1),
                     back ? "" : " (not deciphered back)");
         if (!back) status = 1;

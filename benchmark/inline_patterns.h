@@ -39,10 +39,9 @@ INLINE_PATTERN Unboxed unboxed_double(double d) { return {false, 0, d}; }
 INLINE_PATTERN Unboxed unboxed_integer(Object i) { return {true, i, double(i)}; }
 INLINE_PATTERN bool is_integer(const Unboxed& a) { return a.is_integer; }
 
-// Whether a and b are both integers, in one branch: a statement's xor comes
-// out as either kind at random, while the other operand, a variable of the
-// cipher, is a double from its first reduction on, so testing the xor alone
-// first would be a guess the processor often loses.
+// Whether a and b are both integers, in one branch: either may be a value
+// just computed (an xor, which comes out as either kind at random), and
+// testing it alone first would be a guess the processor often loses.
 INLINE_PATTERN bool both_integers(const Unboxed& a, const Unboxed& b) {
     return (int(a.is_integer) & int(b.is_integer)) != 0;
 }
@@ -57,6 +56,17 @@ INLINE_PATTERN Object boxed(const Unboxed& a) { return is_integer(a) ? a.integer
 // variable = value: the run time's assignment (ownership rule 3).
 using rt::assign;
 
+// variable = the result of a routine taken in line, handed over unboxed: an
+// integer as it is, a double as the new record that the routine would have
+// returned, made and stored in one step (rt::assign_new_double).
+INLINE_PATTERN void assign(Object& variable, const Unboxed& result) {
+    if (is_integer(result)) {
+        rt::assign(variable, result.integer);
+    } else {
+        rt::assign_new_double(variable, result.value);
+    }
+}
+
 // a + b for two atoms: two integers give the exact sum, an integer when it
 // passes the range test and a double otherwise; any double operand gives a
 // double. Never demoted.
@@ -69,6 +79,25 @@ INLINE_PATTERN Unboxed plus(const Unboxed& a, const Unboxed& b) {
 INLINE_PATTERN Unboxed minus(const Unboxed& a, const Unboxed& b) {
     if (both_integers(a, b)) return integer_or_double(a.integer - b.integer);
     return unboxed_double(a.value - b.value);
+}
+
+// a + b and a - b where one operand is a variable's Object and the other a
+// value just computed: the variable's kind is tested first, and the other's
+// only when the variable is an integer. A variable keeps its kind from one
+// statement to the next (the cipher's are doubles from their first
+// reduction on), so the processor predicts that test; the double branch,
+// which they then take, is laid out in line.
+INLINE_PATTERN Unboxed plus(const Unboxed& a, Object b) {
+    if (!rt::is_integer(b)) [[likely]] return unboxed_double(a.value + rt::double_value(b));
+    return plus(a, Unboxed(b));
+}
+INLINE_PATTERN Unboxed plus(Object a, const Unboxed& b) {
+    if (!rt::is_integer(a)) [[likely]] return unboxed_double(rt::double_value(a) + b.value);
+    return plus(Unboxed(a), b);
+}
+INLINE_PATTERN Unboxed minus(Object a, const Unboxed& b) {
+    if (!rt::is_integer(a)) [[likely]] return unboxed_double(rt::double_value(a) - b.value);
+    return minus(Unboxed(a), b);
 }
 
 // a + b stored into a variable (or handed back to a test): boxed.
@@ -99,9 +128,8 @@ INLINE_PATTERN Object decrement(Object n) {
 // the patterns. Its result, an integer or a double, is handed on unboxed.
 INLINE_PATTERN Unboxed bit_xor(Object a, Object b) {
     if (rt::is_integer(a) && rt::is_integer(b)) return unboxed_integer(a ^ b);
-    double a_value = Unboxed(a).value, b_value = Unboxed(b).value;
-    int32_t r = rt::bit_xor_patterns(a_value, b_value);
-    return {rt::sum_fits_integer(r), r, rt::bit_xor_patterns_value(a_value, b_value)};
+    rt::BitwiseResult r = rt::bit_xor_value(Unboxed(a).value, Unboxed(b).value);
+    return {rt::sum_fits_integer(r.integer), r.integer, r.value};
 }
 
 // and3(a): a and 3, through the double handler for a double.
@@ -125,9 +153,19 @@ INLINE_PATTERN Object key_element(Object k, Object i) {
     return e;
 }
 
-// The loop and branch test "x >= 0" (or "n <= 0") against the integer 0.
-INLINE_PATTERN bool at_least_zero(Object x) { return rt::atom_binary_op(rt::op_greater_equal, x, 0) != 0; }
-INLINE_PATTERN bool at_most_zero(Object n) { return rt::atom_binary_op(rt::op_less_equal, n, 0) != 0; }
+// The loop and branch tests "x >= 0" and "n <= 0" against the integer 0:
+// atom_binary_op(op, x, 0) with its cases written out around the constant
+// code, so that each reaches its handler's comparison directly. (From the
+// entry, GCC knows the handler only after its inliner has run, and in a
+// routine as long as the cipher's block routines it leaves the call.)
+template <rt::op_code op>
+INLINE_PATTERN bool holds_against_zero(Object x) {
+    if (rt::is_integer(x)) return rt::op_handlers[op].on_integers(x, 0) != 0;
+    const double zero = 0.0;
+    return rt::op_handlers[op].on_doubles(&rt::double_record(x)->value, &zero) != 0;
+}
+INLINE_PATTERN bool at_least_zero(Object x) { return holds_against_zero<rt::op_greater_equal>(x); }
+INLINE_PATTERN bool at_most_zero(Object n) { return holds_against_zero<rt::op_less_equal>(n); }
 
 // "x >= 0" for an unboxed x: the handler's comparison on the value.
 INLINE_PATTERN bool at_least_zero(const Unboxed& x) {

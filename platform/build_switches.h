@@ -22,9 +22,9 @@
 //   THRUMBLE_FUZZ          the fuzz targets: a sanitizer build as above in
 //                          which exit_process returns to the fuzz target
 //                          instead of ending the process.
-//   THRUMBLE_SSE2_ONLY     a build for the comparison only: the reduction
-//                          steps take their SSE2 forms on any processor, so
-//                          that those forms can be timed where newer
+//   THRUMBLE_SSE2_ONLY     a build for the comparison only: the arithmetic
+//                          handlers take their SSE2 forms on any processor,
+//                          so that those forms can be timed where newer
 //                          instructions exist.
 //
 // The system a build is for is chosen by its toolchain, not by a definition
@@ -80,6 +80,12 @@ inline constexpr bool clang = true;
 #else
 inline constexpr bool clang = false;
 #endif
+
+// The same builds count the uses of the double handlers that arithmetic-
+// heavy code spends its time in and of the double free list
+// (operators_state.h, values_state.h), so that tests can check what
+// translated code reaches; the deliverables count nothing.
+inline constexpr bool counts_uses = sanitize;
 
 // The Windows builds.
 #ifdef _WIN32

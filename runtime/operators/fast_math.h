@@ -1,15 +1,18 @@
 // fast_math.h - floor and fmod giving the C library's bits, quicker.
 //
 // The i386 C library's floor and fmod are x87 code: floor saves and restores
-// the whole x87 environment around frndint, fmod loops on fprem. The cipher
-// runs both thousands of times per block, always with the divisor 2^32.
-// Here they take a few SSE2 instructions for the cases that come up, and go
+// the whole x87 environment around frndint, fmod loops on fprem. Programs
+// that emulate fixed-width arithmetic on doubles (the benchmark's cipher
+// among them) run both in nearly every statement, the divisor a power of two.
+// Here they take a few SSE instructions for the cases that come up, and go
 // to the library for everything else (infinities, NaNs, divisors that are
 // not powers of two), so every result is the library's to the bit. Both
 // assume the default rounding mode, which the run time never changes.
 //
-// They are forced in line: the measured loop calls them in every statement,
-// and a call would cost more than the work.
+// Each takes SSE4.1's and FMA3's instructions where processor_forms says the
+// processor has them (processor_forms.h), and SSE2's forms otherwise. They
+// are forced in line: translated code calls them in every statement, and a
+// call would cost more than the work.
 //
 // Magnitudes and signs come from the compilers' own fabs and copysign,
 // an and or an or in SSE registers. std::fabs and std::copysign of a double
@@ -24,7 +27,7 @@
 
 #include <emmintrin.h>
 
-#include "platform/build_switches.h"
+#include "runtime/operators/processor_forms.h"
 
 namespace rt {
 
@@ -41,21 +44,48 @@ constexpr double two_to_52 = 4503599627370496.0;
 // fraction, which no branch predictor can guess, so this is a mask and a
 // subtraction rather than a branch.
 [[gnu::always_inline]] inline double step_down_where_above(double t, double a) {
-    __m128d above = _mm_cmplt_sd(_mm_set_sd(a), _mm_set_sd(t));
-    return _mm_cvtsd_f64(_mm_sub_sd(_mm_set_sd(t), _mm_and_pd(above, _mm_set_sd(1.0))));
+    __m128d above = _mm_cmplt_sd(in_low_lane(a), in_low_lane(t));
+    return _mm_cvtsd_f64(_mm_sub_sd(in_low_lane(t), _mm_and_pd(above, _mm_set_sd(1.0))));
 }
 
-// floor(a). Below 2^52 in magnitude, adding and subtracting 2^52 (with a's
-// sign) rounds a to the nearest integer; one step down then gives the floor.
-// The floor has the sign of a, which keeps -0.0 and makes -0.3 come out as
-// -1.0 rather than 0.0. From 2^52 on every double is integral already. A
-// positive a, the common case, needs no sign carried: its floor is +0.0 or
-// more.
-[[gnu::always_inline]] inline double fast_floor(double a) {
-    if (a > 0.0 && a < two_to_52) return step_down_where_above((a + two_to_52) - two_to_52, a);
-    if (!(__builtin_fabs(a) < two_to_52)) return library_floor(a);
+// The upper 32 bits of a: its sign, its exponent and the first 20 bits of
+// its fraction, read straight from the SSE register.
+[[gnu::always_inline]] inline uint32_t upper_word(double a) {
+    return uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_castpd_si128(in_low_lane(a)), 1)));
+}
+
+// The upper word of 2^52. A double whose upper word is below it is +0.0 or
+// more and below 2^52: one unsigned comparison tests the sign and both
+// ends of the range.
+constexpr uint32_t upper_word_of_2_52 = 0x43300000;
+
+// floor(a) for what sse2_floor's common case leaves: a negative, 2^52 or
+// more in magnitude, an infinity or a NaN.
+[[gnu::always_inline]] inline double sse2_floor_beyond_the_common_case(double a) {
+    if (!(__builtin_fabs(a) < two_to_52)) return library_floor(a);  // integral already, or not a number
+    // Rounding with a's sign keeps -0.0 and makes -0.3 come out as -1.0
+    // rather than 0.0.
     double s = __builtin_copysign(two_to_52, a);
     return __builtin_copysign(step_down_where_above((a + s) - s, a), a);
+}
+
+// floor(a), SSE2's form. Below 2^52, adding and subtracting 2^52 rounds a
+// to the nearest integer; one step down then gives the floor. From 2^52 on
+// every double is integral already. A positive a, the common case, needs no
+// sign carried (its floor is +0.0 or more), and one test of its upper word
+// finds it: +0.0 and the subnormals, whose floor is +0.0, pass it too.
+[[gnu::always_inline]] inline double sse2_floor(double a) {
+    if (upper_word(a) < upper_word_of_2_52) [[likely]] {
+        return step_down_where_above((a + two_to_52) - two_to_52, a);
+    }
+    return sse2_floor_beyond_the_common_case(a);
+}
+
+// floor(a) in the processor's fastest form: SSE4.1's roundsd, right for
+// every double, or SSE2's.
+[[gnu::always_inline]] inline double fast_floor(double a) {
+    if (!uses_newer_forms()) [[unlikely]] return sse2_floor(a);
+    return NewerForms::floor(a);
 }
 
 // r (+0.0 or more) with the sign of a: one and and one or, where
@@ -65,22 +95,8 @@ constexpr double two_to_52 = 4503599627370496.0;
     return _mm_cvtsd_f64(_mm_or_pd(_mm_set_sd(r), _mm_and_pd(_mm_set_sd(a), sign)));
 }
 
-// trunc(q) for 0 <= q < 2^31, without leaving the SSE registers: a
-// conversion to a general register and back would put two transfers on the
-// cipher's chain of dependent operations. Each compiler gets the form that
-// it keeps in SSE (Clang does so with the plain conversion and turns the
-// packed one into the round trip; GCC the other way round).
-[[gnu::always_inline]] inline double truncate_below_2_31(double q) {
-    if constexpr (build::clang) {
-        return double(int32_t(q));
-    } else {
-        return _mm_cvtsd_f64(_mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_set_sd(q))));
-    }
-}
-
 // A divisor +-2^k whose reciprocal 2^-k is a normal double, looked at once,
-// for a caller that takes remainders by the same value again and again (the
-// cipher's modulus 2^32).
+// for a caller that takes remainders by the same value again and again.
 struct PowerOfTwoDivisor {
     double value;      // the divisor
     double magnitude;  // |value|
@@ -104,28 +120,38 @@ struct PowerOfTwoDivisor {
     return true;
 }
 
-// fmod(a, d.value). The quotient |a| / |b| comes exactly from the
-// multiplication by 2^-k, and |a| - trunc(quotient) * |b| is exact because
-// the true remainder is representable; the remainder carries a's sign. A
-// quotient below 2^31 (every dividend of the cipher) truncates with one
-// conversion and needs no test of |a| against |b|: a smaller dividend gives
-// the quotient 0 and comes back as it is, -0.0 and subnormals included.
-// A dividend that is not negative, as the cipher's always is, needs no sign
-// carried either: a - t * |b| is then exact with the right sign already
-// (+0.0 for a multiple, -0.0 for -0.0).
+// 2^31, the bound of fmod_by_power_of_two's common case (fast_math.cpp).
+extern const double quotient_bound;
+
+// fmod(a, d.value) where fmod_by_power_of_two's common case does not hold:
+// a negative, zero or not a number, or a quotient of 2^31 or more. The
+// remainder of |a| carries a's sign.
+double fmod_by_power_of_two_beyond_the_common_case(double a, const PowerOfTwoDivisor& d);
+
+// fmod(a, d.value), in the processor's fastest forms. For a positive
+// dividend whose quotient |a| / |b| is below 2^31 (the common case), the
+// quotient comes exactly from the multiplication by 2^-k, one truncation
+// gives its whole part t, and a - t * |b| is exact because the true
+// remainder is representable; it has the right sign already (+0.0 for a
+// multiple). A smaller dividend gives t = 0 and comes back as it is. A zero
+// dividend takes the other path, where -0.0 keeps its sign: SSE4.1's
+// truncation would give t = -0.0 for it, and -0.0 - (-0.0 * |b|) is +0.0.
+// The tests come first, so that the forms share them.
 [[gnu::always_inline]] inline double fmod_by_power_of_two(double a, const PowerOfTwoDivisor& d) {
-    if (a >= 0.0) {
+    if (a > 0.0) [[likely]] {
         double q = a * d.inverse;
-        if (q < two_to_31) return a - truncate_below_2_31(q) * d.magnitude;
+        // q < 2^31, as a is not a NaN here; written so, and with the bound
+        // out of the compiler's view, the comparison reads 2^31 from memory
+        // (GCC would otherwise keep the constant in a stack slot of its own,
+        // stored again after every call).
+        if (!(q >= quotient_bound)) [[likely]] {
+            if (!uses_newer_forms()) [[unlikely]] {
+                return Sse2Forms::minus_product(a, Sse2Forms::truncate_below_2_31(q), d.magnitude);
+            }
+            return NewerForms::minus_product(a, NewerForms::truncate_below_2_31(q), d.magnitude);
+        }
     }
-    double x = __builtin_fabs(a);
-    double q = x * d.inverse;
-    if (q < two_to_31) return with_sign_of(x - truncate_below_2_31(q) * d.magnitude, a);
-    if (!(x <= 1.7976931348623157e308)) return library_fmod(a, d.value);  // infinity or NaN
-    // From 2^52 on the quotient is integral: a is a multiple of b.
-    if (!(q < two_to_52)) return __builtin_copysign(0.0, a);
-    double t = step_down_where_above((q + two_to_52) - two_to_52, q);
-    return with_sign_of(x - t * d.magnitude, a);
+    return fmod_by_power_of_two_beyond_the_common_case(a, d);
 }
 
 // fmod(a, b).

@@ -129,6 +129,7 @@ inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast
     free_double_link(d) = values_state.double_free_list;
     values_state.double_free_list = d;
     ++values_state.cache_weight;
+    count_use(values_state.double_record_uses.freed);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,8 +171,10 @@ inline BoxedDouble*& free_double_link(BoxedDouble* d) { return *reinterpret_cast
         values_state.double_free_list = free_double_link(d);
         STORAGE_UNPOISON(d, sizeof(BoxedDouble));
         --values_state.cache_weight;
+        count_use(values_state.double_record_uses.reused);
     } else {
         d = static_cast<BoxedDouble*>(storage_alloc(sizeof(BoxedDouble)));
+        count_use(values_state.double_record_uses.allocated);
     }
     d = static_cast<BoxedDouble*>(__builtin_assume_aligned(d, 8));
     d->value = value;
@@ -237,6 +240,46 @@ void dispose_object_shallow(Object x);
     Object old = variable;
     variable = value;
     release_object(old);
+}
+
+// variable = new_double(value), the assignment of a computed double, in one
+// step: the same record from the head of the double free list, the same
+// store and the same release of the old value as assign(variable,
+// new_double(value)), and so the same list, counts and cache_weight after.
+// Where the old value is a double that goes back onto the list, it takes
+// the place of the record just taken, and the list's head and cache_weight
+// are each written once instead of twice: code that assigns doubles in
+// every statement makes the pair its chain through memory. The checking
+// builds take the two steps, which poison what they free and count.
+[[gnu::always_inline]] inline void assign_new_double(Object& variable, double value) {
+    BoxedDouble* d = values_state.double_free_list;
+    if (build::sanitize || d == nullptr) [[unlikely]] {
+        assign(variable, new_double(value));
+        return;
+    }
+    BoxedDouble* rest = free_double_link(d);
+    d = static_cast<BoxedDouble*>(__builtin_assume_aligned(d, 8));
+    d->value = value;
+    d->count = 1;
+    Object old = variable;
+    variable = double_object(d);
+    // The old value is most often the variable's own record of the last
+    // assignment like this one: a double that no one else refers to. So a
+    // double is looked for first, which settles that it is a pointer too.
+    if (is_double(old)) [[likely]] {
+        if (--count_of(old) == 0) [[likely]] {
+            free_double_link(double_record(old)) = rest;
+            values_state.double_free_list = double_record(old);
+            return;
+        }
+    } else if (is_pointer(old) && --count_of(old) == 0) {
+        values_state.double_free_list = rest;
+        --values_state.cache_weight;
+        dispose_sequence(old);
+        return;
+    }
+    values_state.double_free_list = rest;
+    --values_state.cache_weight;
 }
 
 }  // namespace rt

@@ -91,6 +91,7 @@ void storage_setup() {
     s.holder_cursor = nullptr;
     s.holders_left = 0;
     s.text_scratch_borrowed = false;
+    s.double_record_uses = {};
     for (int i = 0; i < size_class_count; ++i) values_state.size_class_table[i] = {class_sizes[i], nullptr};
     SizeClass* current = &values_state.size_class_table[0];
     for (uint32_t j = 0; j <= 128; ++j) {
@@ -100,7 +101,8 @@ void storage_setup() {
     create_value_holders();
 }
 
-static_assert(sizeof(ValuesState) == 2 * 4 + sizeof(SizeClass) * size_class_count + 4 * 129 + 2 * 4 + 4 * (5 + 9) + 4,
+static_assert(sizeof(ValuesState) == 2 * 4 + sizeof(SizeClass) * size_class_count + 4 * 129 + 2 * 4 + 4 * (5 + 9) + 4 +
+                                         sizeof(DoubleRecordUses),
               "storage_setup sets every field of values_state: a new field needs its line there");
 
 void* storage_alloc(uint32_t n) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/build_switches.h"
+
 namespace rt {
 
 struct BoxedDouble;
@@ -32,6 +34,17 @@ constexpr std::array<SizeClass*, 129> lookup_before_setup() {
 // The index of the ninth call-back holder, which holds the result.
 constexpr int32_t callback_result_holder = 8;
 
+// How often new_double took a record from the double free list and from
+// storage, and how often a record went onto the list. Counted only in the
+// checking builds (build::counts_uses), so that tests can see that
+// translated code recycles its doubles; the deliverables count nothing.
+// The counts wrap around; tests compare differences.
+struct DoubleRecordUses {
+    uint32_t reused = 0;     // taken from the double free list
+    uint32_t allocated = 0;  // asked of storage_alloc
+    uint32_t freed = 0;      // pushed onto the double free list
+};
+
 struct ValuesState {
     // BoxedDoubles whose count reached zero, last in first out, each adding
     // 1 to cache_weight (object.h).
@@ -52,7 +65,14 @@ struct ValuesState {
     ValueHolder* callback_argument_holders[callback_result_holder + 1] = {};
     // A TextScratch lasts (text_scratch.h); kept by the checking builds only.
     bool text_scratch_borrowed = false;
+    // The double records' uses, in the checking builds.
+    DoubleRecordUses double_record_uses;
 };
 extern ValuesState values_state;
+
+// One more use, counted in the checking builds.
+[[gnu::always_inline]] inline void count_use(uint32_t& uses) {
+    if constexpr (build::counts_uses) ++uses;
+}
 
 }  // namespace rt

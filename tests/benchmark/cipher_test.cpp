@@ -13,8 +13,10 @@
 #include "benchmark/driver.h"
 #include "benchmark/inline_patterns.h"
 #include "benchmark/literals.h"
+#include "platform/build_switches.h"
 #include "runtime/operators/processor_forms.h"
 #include "runtime/runtime.h"
+#include "support/processor_forms.h"
 #include "support/test_heap.h"
 
 namespace {
@@ -182,30 +184,6 @@ void slow_blocks(Object& y, Object& z, Object k, Object M, bool decipher) {
     }
 }
 
-// The forms of the reduction steps that the block routines may run with on
-// this processor: SSE2's always, SSE4.1's and FMA3's where it has them.
-std::vector<rt::ProcessorForms> forms() {
-    static const rt::ProcessorForms own = rt::processor_forms;  // first asked outside any WithForms
-    std::vector<rt::ProcessorForms> f = {rt::ProcessorForms::sse2};
-    if (own >= rt::ProcessorForms::sse41) f.push_back(rt::ProcessorForms::sse41);
-    if (own >= rt::ProcessorForms::fma) f.push_back(rt::ProcessorForms::fma);
-    return f;
-}
-std::string name_of(rt::ProcessorForms f) {
-    return f == rt::ProcessorForms::fma ? "FMA " : f == rt::ProcessorForms::sse41 ? "SSE4.1 " : "SSE2 ";
-}
-
-// Runs the block routines with the forms chosen, and gives the processor's
-// own choice back after.
-class WithForms {
-public:
-    explicit WithForms(rt::ProcessorForms f) : saved_(rt::processor_forms) { rt::processor_forms = f; }
-    ~WithForms() { rt::processor_forms = saved_; }
-
-private:
-    rt::ProcessorForms saved_;
-};
-
 // A block, enciphered and deciphered again by the routines and by the slow
 // way, must give the same atoms, and leave the block's elements, the key and
 // the modulus with the counts they had.
@@ -243,12 +221,11 @@ void expect_blocks_match_the_boxed_form(Object y, Object z, Object key, const st
     rt::release_object(y), rt::release_object(z);
 }
 
-// With m = 2^32 and a block of whole numbers below it, the block routines
-// take their values as known (every kind and range test they settle left
-// out, each pattern from the value's low word) and reduce with the forms of
-// SSE2, SSE4.1 or FMA3; other blocks, and other moduli, take the general
-// form. Each must
-// agree with the slow way over many blocks and keys.
+// The block routines, with the handlers in each set of forms that the
+// processor runs, must agree with the slow way over many blocks and keys:
+// blocks of whole numbers below 2^32 as integers and doubles, and blocks
+// that 32-bit arithmetic never makes (negative, fractional, 2^32 or more,
+// -0.0), with the program's modulus and others.
 TEST_F(Cipher, BlockRoutinesMatchTheBoxedForm) {
     std::mt19937_64 random(2026);
     auto key_element = [&] { return Object(int32_t(uint32_t(random())) >> 2); };  // any integer
@@ -261,8 +238,7 @@ TEST_F(Cipher, BlockRoutinesMatchTheBoxedForm) {
             default: return w <= uint32_t(rt::MAX_INTEGER) ? Object(w) : rt::new_double(double(w));
         }
     };
-    // Blocks that the known form does not take: negative, fractional,
-    // 2^32 or more, -0.0.
+    // Blocks beyond 32-bit words: negative, fractional, 2^32 or more, -0.0.
     auto other = [&](int kind) -> Object {
         switch (kind % 5) {
             case 0: return Object(-int32_t(random() % 100000) - 1);
@@ -272,15 +248,15 @@ TEST_F(Cipher, BlockRoutinesMatchTheBoxedForm) {
             default: return rt::new_double(-double(random() % 4294967296u) - 1.0);
         }
     };
-    for (rt::ProcessorForms f : forms()) {
-        WithForms with(f);
-        const std::string how = name_of(f);
+    for (rt::ProcessorForms f : test::forms_of_this_processor()) {
+        test::WithForms with(f);
+        const std::string how = test::name_of(f) + " ";
         for (int trial = 0; trial < 400; ++trial) {
             Object key = sequence_of({key_element(), key_element(), key_element(), trial % 2 ? 8 : key_element()});
-            expect_blocks_match_the_boxed_form(whole(trial), whole(trial / 4), key, how + "known " + std::to_string(trial));
+            expect_blocks_match_the_boxed_form(whole(trial), whole(trial / 4), key, how + "words " + std::to_string(trial));
             Object y = trial % 3 == 0 ? whole(trial) : other(trial);
             Object z = trial % 3 == 1 ? whole(trial) : other(trial / 5);
-            expect_blocks_match_the_boxed_form(y, z, key, how + "general " + std::to_string(trial));
+            expect_blocks_match_the_boxed_form(y, z, key, how + "others " + std::to_string(trial));
             rt::release_object(key);
         }
         // Moduli that are not 2^32: another power of two, and others.
@@ -325,7 +301,8 @@ TEST_F(Cipher, AgreesWithXteaAndDeciphersBack) {
     std::uniform_int_distribution<uint32_t> word;
     std::uniform_int_distribution<int32_t> key_element(rt::MIN_INTEGER, rt::MAX_INTEGER);
     for (int trial = 0; trial < 600; ++trial) {
-        WithForms with(forms()[trial % forms().size()]);
+        const std::vector<rt::ProcessorForms> forms = test::forms_of_this_processor();
+        test::WithForms with(forms[trial % forms.size()]);
         // Small words too, so that integer blocks and integer arithmetic take part.
         uint32_t y = trial % 3 == 0 ? word(random) % 1000 : word(random);
         uint32_t z = trial % 5 == 0 ? word(random) % 1000 : word(random);
@@ -418,6 +395,40 @@ TEST(CipherLoop, MakesNoHeapCallAfterItsSecondIteration) {
     int after_two = heap_calls();
     for (int i = 3; i <= 100; ++i) program::cipher_iteration();
     EXPECT_EQ(heap_calls(), after_two);
+    for (Object* variable : {&program::block, &program::key, &program::first_result, &program::second_result})
+        program::assign(*variable, 0);
+}
+
+// In the checking builds the handlers count their uses. Each cycle of
+// either block routine, once its values are doubles, makes 12 reductions,
+// each a remainder and a floor of doubles (seven called directly, five from
+// the shift routines), and 6 bitwise operations on doubles (four xors, two
+// "and 3"); in encipher_block's first cycle the sum is still the integer 0,
+// whose "and 3" is an integer's. And the measured loop takes every record
+// it makes from the double free list and gives each back there.
+TEST(CipherLoop, EachCycleReachesTheHandlersAndTheFreeList) {
+    if (!rt::build::counts_uses) GTEST_SKIP() << "only the checking builds count uses";
+    test::fresh_storage();
+    program::build_literal_table();
+    cipher_modulus = rt::op_handlers[rt::op_power].on_integers(2, 32);
+    program::assign(program::block, sequence_of({0, 1}));
+    program::assign(program::key, sequence_of({7, 5, 9, 8}));
+    program::cipher_iteration();
+    program::cipher_iteration();
+    const rt::HandlerUses handlers_before = rt::operators_state.handler_uses;
+    const rt::DoubleRecordUses records_before = rt::values_state.double_record_uses;
+    constexpr uint32_t iterations = 10, cycles = 2 * 32;
+    for (uint32_t i = 0; i < iterations; ++i) program::cipher_iteration();
+    const rt::HandlerUses& h = rt::operators_state.handler_uses;
+    EXPECT_EQ(h.remainders - handlers_before.remainders, iterations * cycles * 12);
+    EXPECT_EQ(h.floors - handlers_before.floors, iterations * cycles * 12);
+    EXPECT_EQ(h.bit_xors - handlers_before.bit_xors, iterations * cycles * 4);
+    EXPECT_EQ(h.bit_ands - handlers_before.bit_ands, iterations * (cycles * 2 - 1));
+    EXPECT_EQ(h.bit_ors - handlers_before.bit_ors, 0u);
+    const rt::DoubleRecordUses& r = rt::values_state.double_record_uses;
+    EXPECT_EQ(r.allocated - records_before.allocated, 0u);
+    EXPECT_GE(r.reused - records_before.reused, iterations * cycles * 12);
+    EXPECT_EQ(r.freed - records_before.freed, r.reused - records_before.reused);
     for (Object* variable : {&program::block, &program::key, &program::first_result, &program::second_result})
         program::assign(*variable, 0);
 }

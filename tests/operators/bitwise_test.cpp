@@ -1,13 +1,16 @@
 // The bitwise handlers: the range check, 32-bit patterns and signed results.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "operators/sample_values.h"
 #include "runtime/operators/dispatch.h"
 #include "support/fatal.h"
+#include "support/processor_forms.h"
 #include "support/test_heap.h"
 
 namespace {
@@ -78,8 +81,10 @@ TEST(Bitwise, PatternsMatchTruncationAcrossTheRange) {
     }
 }
 
-// The handlers convert both operands in one pair of SSE lanes; the slow way
-// is each operand's truncation on its own, combined and read as signed.
+// The handlers convert both operands in one pair of SSE lanes, in each set
+// of forms that the processor runs, and an operand given as a constant on
+// its own; the slow way is each operand's truncation on its own, combined
+// and read as signed.
 TEST(Bitwise, PairedConversionMatchesOneOperandAtATime) {
     test::fresh_storage();
     std::mt19937_64 random(5);
@@ -92,32 +97,47 @@ TEST(Bitwise, PairedConversionMatchesOneOperandAtATime) {
         rt::Object result = rt::op_handlers[op].on_doubles(&a, &b);
         bool same = rt::sum_fits_integer(r) ? result == r : rt::is_double(result) && rt::double_value(result) == r;
         rt::release_object(result);
-        return same;
+        rt::BitwiseResult value = op == rt::op_bit_and  ? rt::bit_and_value(a, b)
+                                  : op == rt::op_bit_or ? rt::bit_or_value(a, b)
+                                                        : rt::bit_xor_value(a, b);
+        return same && value.integer == r && value.value == double(r);
     };
-    for (rt::op_code op : {rt::op_bit_and, rt::op_bit_or, rt::op_bit_xor}) {
-        for (double a : edges)
-            for (double b : edges) EXPECT_TRUE(expect_same(op, a, b)) << op << ": " << a << ", " << b;
+    for (rt::ProcessorForms forms : test::forms_of_this_processor()) {
+        test::WithForms with(forms);
+        for (rt::op_code op : {rt::op_bit_and, rt::op_bit_or, rt::op_bit_xor}) {
+            for (double a : edges)
+                for (double b : edges) EXPECT_TRUE(expect_same(op, a, b)) << test::name_of(forms) << " " << op << ": " << a << ", " << b;
+            for (int k = 0; k < 100000; ++k) {
+                // Whole numbers, as 32-bit arithmetic makes, and fractions.
+                double a = anywhere(random), b = anywhere(random);
+                if (k % 2) a = std::floor(a), b = std::floor(b);
+                ASSERT_TRUE(expect_same(op, a, b)) << test::name_of(forms) << " " << op << ": " << a << ", " << b;
+            }
+        }
+        // "x and 3", the constant checked and converted where the program is built.
         for (int k = 0; k < 100000; ++k) {
-            // Whole numbers, as the cipher's, and fractions.
-            double a = anywhere(random), b = anywhere(random);
-            if (k % 2) a = std::floor(a), b = std::floor(b);
-            ASSERT_TRUE(expect_same(op, a, b)) << op << ": " << a << ", " << b;
+            double a = k % 2 ? std::floor(anywhere(random)) : anywhere(random);
+            ASSERT_EQ(rt::bit_and_value(a, 3.0).integer, int32_t(uint32_t(rt::truncate_to_int32(a)) & 3u))
+                << test::name_of(forms) << " " << a;
         }
     }
 }
 
-// Whole numbers in 0 .. 2^32 - 1, as reductions by 2^32 give them, take
-// their patterns from the low word of the value plus 2^52: the same results
-// as the handlers' range check and truncation.
-TEST(Bitwise, WholeNumberPatternsMatchTheDoubleHandlers) {
-    std::mt19937_64 random(9);
-    std::vector<double> wholes = {0.0, 1.0, 2.0, 3.0, 1073741823.0, 1073741824.0, 2147483647.0, 2147483648.0,
-                                  2147483649.0, 4294967294.0, 4294967295.0};
-    for (int k = 0; k < 100000; ++k) wholes.push_back(double(uint32_t(random()) >> (k % 32)));
-    for (size_t k = 0; k < wholes.size(); ++k) {
-        double a = wholes[k], b = wholes[(k * 7919 + 13) % wholes.size()];
-        ASSERT_EQ(rt::whole_numbers_xor_value(a, b), double(rt::bit_xor_patterns(a, b))) << a << " xor " << b;
-        ASSERT_EQ(rt::whole_number_and(a, 3), rt::bit_and_patterns(a, 3.0)) << a << " and 3";
+// The range check, one comparison of the distance from the range's middle,
+// against the two comparisons that define it, at both ends, just past them,
+// and on doubles of every kind.
+TEST(Bitwise, RangeCheckMatchesBothEnds) {
+    std::vector<double> values = {-2147483648.0, 4294967295.0, std::nextafter(-2147483648.0, -INFINITY),
+                                  std::nextafter(-2147483648.0, 0.0), std::nextafter(4294967295.0, INFINITY),
+                                  std::nextafter(4294967295.0, 0.0), 0.0, -0.0, INFINITY, -INFINITY,
+                                  std::numeric_limits<double>::quiet_NaN(), 4294967296.0, -2147483649.0};
+    std::mt19937_64 random(3);
+    for (int k = 0; k < 200000; ++k) {
+        values.push_back(std::bit_cast<double>(random()));
+        values.push_back(double(int64_t(random() >> 30) - (int64_t(1) << 33)) + double(random() % 8) / 8.0);
+    }
+    for (double a : values) {
+        ASSERT_EQ(rt::in_bitwise_range(a), a >= -2147483648.0 && a <= 4294967295.0) << std::hexfloat << a;
     }
 }
 

@@ -1,5 +1,6 @@
 // The quick floor and fmod against the C library's, bit for bit, over random
-// values across the whole range and every awkward kind of double.
+// values across the whole range and every awkward kind of double, in each
+// set of forms that the processor runs; and those forms against each other.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +13,7 @@
 #include "runtime/operators/fast_math.h"
 #include "runtime/operators/remainder_floor.h"
 #include "runtime/operators/processor_forms.h"
+#include "support/processor_forms.h"
 
 namespace {
 
@@ -80,10 +82,14 @@ std::vector<double> sample_doubles() {
 }
 
 TEST(FastMath, FloorMatchesTheLibraryBitForBit) {
-    for (double a : sample_doubles()) {
-        double fast = rt::fast_floor(a), library = rt::library_floor(a);
-        if (bits(fast) != bits(library)) {
-            FAIL() << std::hexfloat << "floor(" << a << "): " << fast << " not " << library;
+    const std::vector<double> values = sample_doubles();
+    for (rt::ProcessorForms forms : test::forms_of_this_processor()) {
+        test::WithForms with(forms);
+        for (double a : values) {
+            double fast = rt::floor_value(a), library = rt::library_floor(a);
+            if (bits(fast) != bits(library)) {
+                FAIL() << test::name_of(forms) << std::hexfloat << " floor(" << a << "): " << fast << " not " << library;
+            }
         }
     }
 }
@@ -102,35 +108,53 @@ TEST(FastMath, FmodMatchesTheLibraryBitForBit) {
     divisors.push_back(std::ldexp(1.0, 1022));
     divisors.push_back(std::ldexp(1.0, -1022));
     divisors.push_back(std::ldexp(1.0, -1023));
-    std::mt19937_64 random(7);
-    for (double b : divisors) {
-        // The whole sample for 2^32; a random share for the other divisors
-        // keeps the x87 reference loop within seconds.
-        bool every = b == 4294967296.0;
-        for (double a : a_values) {
-            if (!every && random() % 16 != 0) continue;
-            double fast = rt::fast_fmod(a, b), library = rt::library_fmod(a, b);
-            if (bits(fast) != bits(library)) {
-                FAIL() << std::hexfloat << "fmod(" << a << ", " << b << "): " << fast << " not " << library;
+    for (rt::ProcessorForms forms : test::forms_of_this_processor()) {
+        test::WithForms with(forms);
+        std::mt19937_64 random(7);
+        for (double b : divisors) {
+            // The whole sample for 2^32; a random share for the other
+            // divisors keeps the x87 reference loop within seconds.
+            bool every = b == 4294967296.0;
+            for (double a : a_values) {
+                if (!every && random() % 16 != 0) continue;
+                double fast = rt::fast_fmod(a, b), library = rt::library_fmod(a, b);
+                if (bits(fast) != bits(library)) {
+                    FAIL() << test::name_of(forms) << std::hexfloat << " fmod(" << a << ", " << b << "): " << fast
+                           << " not " << library;
+                }
             }
         }
     }
 }
 
-// The remainder for a caller that keeps one divisor: it recognises a power
-// of two once and keeps it while the divisor stays; every other divisor,
-// and a change of divisor, still gives the library's bits.
-TEST(FastMath, RemainderWithARecognisedDivisorMatchesTheLibrary) {
-    rt::PowerOfTwoDivisor last = {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0};
-    const double divisors[] = {4294967296.0, 4294967296.0, 3.0, 4294967296.0, -1024.0, 0.5, 0.5, 1e300, 4294967296.0};
+// The remainder by a divisor recognised once as a power of two, as a loop
+// takes it for a variable that nothing in the loop assigns: every power of
+// two that recognise_power_of_two takes, and the divisors it refuses, which
+// leave the description as it was.
+TEST(FastMath, RemainderByARecognisedPowerOfTwoMatchesTheLibrary) {
+    const double refused[] = {3.0, 0.0, -0.0, 1e300 * 1e300, std::numeric_limits<double>::quiet_NaN(),
+                              std::ldexp(1.0, -1023), std::ldexp(1.0, 1023), 4294967295.0};
+    for (double b : refused) {
+        rt::PowerOfTwoDivisor d = {1.0, 2.0, 3.0};
+        EXPECT_FALSE(rt::recognise_power_of_two(b, d)) << b;
+        EXPECT_EQ(d.value, 1.0) << b;
+    }
     std::vector<double> a_values = sample_doubles();
-    std::mt19937_64 random(11);
-    for (double b : divisors) {
-        for (double a : a_values) {
-            if (random() % 8 != 0) continue;
-            double fast = rt::remainder_value(a, b, last), library = rt::library_fmod(a, b);
-            if (bits(fast) != bits(library)) {
-                FAIL() << std::hexfloat << "fmod(" << a << ", " << b << "): " << fast << " not " << library;
+    for (rt::ProcessorForms forms : test::forms_of_this_processor()) {
+        test::WithForms with(forms);
+        std::mt19937_64 random(11);
+        for (int k = -1022; k <= 1022; k += (k > -8 && k < 72) ? 1 : 31) {
+            for (double b : {std::ldexp(1.0, k), -std::ldexp(1.0, k)}) {
+                rt::PowerOfTwoDivisor d;
+                ASSERT_TRUE(rt::recognise_power_of_two(b, d)) << b;
+                for (double a : a_values) {
+                    if (b != 4294967296.0 && random() % 64 != 0) continue;
+                    double fast = rt::remainder_by_power_of_two(a, d), library = rt::library_fmod(a, b);
+                    if (bits(fast) != bits(library)) {
+                        FAIL() << test::name_of(forms) << std::hexfloat << " fmod(" << a << ", " << b << "): " << fast
+                               << " not " << library;
+                    }
+                }
             }
         }
     }
@@ -140,12 +164,12 @@ TEST(FastMath, RemainderWithARecognisedDivisorMatchesTheLibrary) {
 // library's floor and trunc over every kind of double; the SSE2 forms that
 // the same code takes elsewhere against both, over their ranges; FMA3's
 // product and difference against SSE2's where both are exact.
-bool processor_runs(rt::ProcessorForms f) { return rt::processor_forms >= f; }
+bool processor_runs(rt::ProcessorForms f) { return rt::forms_of_this_processor() >= f; }
 
 TEST(ProcessorForms, Sse41RoundingMatchesTheLibraryBitForBit) {
-    if (!processor_runs(rt::ProcessorForms::sse41)) GTEST_SKIP() << "the processor has no SSE4.1";
+    if (!processor_runs(rt::ProcessorForms::sse41_fma)) GTEST_SKIP() << "the processor has no SSE4.1 and FMA3";
     for (double a : sample_doubles()) {
-        double floor = rt::Sse41Forms::floor(a), truncated = rt::Sse41Forms::truncate(a);
+        double floor = rt::NewerForms::floor(a), truncated = rt::NewerForms::truncate(a);
         if (bits(floor) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << floor;
         if (bits(truncated) != bits(std::trunc(a)) && !std::isnan(a)) {
             FAIL() << std::hexfloat << "trunc(" << a << "): " << truncated;
@@ -153,44 +177,49 @@ TEST(ProcessorForms, Sse41RoundingMatchesTheLibraryBitForBit) {
     }
 }
 
-TEST(ProcessorForms, Sse2RoundingMatchesSse41AndTheLibraryOverItsRanges) {
-    std::vector<double> not_negative, below_2_31;
-    for (double a : sample_doubles()) {
-        if (!std::signbit(a) && a < rt::two_to_52) not_negative.push_back(a);
+// SSE2's floor over every kind of double, and its truncation over its range,
+// against SSE4.1's, with the values that reductions by 2^32 meet added:
+// remainders with and without fractions, quotients below 32, the ends of the
+// ranges.
+TEST(ProcessorForms, Sse2RoundingMatchesSse41AndTheLibrary) {
+    std::vector<double> values = sample_doubles(), below_2_31;
+    for (double a : values) {
         if (!std::signbit(a) && a < rt::two_to_31) below_2_31.push_back(a);
     }
-    // What the cipher meets: remainders by 2^32 with and without fractions,
-    // quotients by 2^32 below 32, and the ends of both ranges.
     std::mt19937_64 random(31);
     for (int k = 0; k < 200000; ++k) {
         double whole = double(random() >> 32), fraction = double(random() >> 43) / 2097152.0;
-        not_negative.push_back(whole);
-        not_negative.push_back(whole + fraction);
+        values.push_back(whole);
+        values.push_back(whole + fraction);
+        values.push_back(-whole - fraction);
         below_2_31.push_back((whole + fraction) * 16.0 / 4294967296.0);
         below_2_31.push_back(double(random() >> 33) + fraction);
     }
-    for (double a : {0.0, std::nextafter(rt::two_to_52, 0.0), rt::two_to_52 - 0.5, 0.5, 1.0}) not_negative.push_back(a);
+    for (double a : {0.0, std::nextafter(rt::two_to_52, 0.0), rt::two_to_52 - 0.5, 0.5, 1.0, -0.0, -0.5,
+                     std::nextafter(-rt::two_to_52, 0.0)}) {
+        values.push_back(a);
+    }
     for (double q : {0.0, std::nextafter(rt::two_to_31, 0.0), rt::two_to_31 - 1.0, 0.999999}) below_2_31.push_back(q);
-    const bool sse41 = processor_runs(rt::ProcessorForms::sse41);
-    for (double a : not_negative) {
-        double sse2 = rt::Sse2Forms::floor_not_negative(a);
+    const bool newer = processor_runs(rt::ProcessorForms::sse41_fma);
+    for (double a : values) {
+        double sse2 = rt::sse2_floor(a);
         if (bits(sse2) != bits(rt::library_floor(a))) FAIL() << std::hexfloat << "floor(" << a << "): " << sse2;
-        if (sse41 && bits(sse2) != bits(rt::Sse41Forms::floor_not_negative(a))) {
-            FAIL() << std::hexfloat << "floor(" << a << ") differs from SSE4.1's";
+        if (newer && bits(sse2) != bits(rt::NewerForms::floor(a))) {
+            FAIL() << std::hexfloat << "floor(" << a << ") differs from the newer form's";
         }
     }
     for (double q : below_2_31) {
         double sse2 = rt::Sse2Forms::truncate_below_2_31(q);
         if (bits(sse2) != bits(std::trunc(q))) FAIL() << std::hexfloat << "trunc(" << q << "): " << sse2;
-        if (sse41 && bits(sse2) != bits(rt::Sse41Forms::truncate_below_2_31(q))) {
-            FAIL() << std::hexfloat << "trunc(" << q << ") differs from SSE4.1's";
+        if (newer && bits(sse2) != bits(rt::NewerForms::truncate_below_2_31(q))) {
+            FAIL() << std::hexfloat << "trunc(" << q << ") differs from the newer form's";
         }
     }
 }
 
 // x - t * 2^k for t = trunc(x / 2^k): the remainder's last step, exact.
 TEST(ProcessorForms, FusedProductAndDifferenceMatchSse2WhereBothAreExact) {
-    if (!processor_runs(rt::ProcessorForms::fma)) GTEST_SKIP() << "the processor has no FMA3";
+    if (!processor_runs(rt::ProcessorForms::sse41_fma)) GTEST_SKIP() << "the processor has no SSE4.1 and FMA3";
     std::mt19937_64 random(37);
     std::vector<double> dividends = {0.0, 1.0, 4294967295.0, 4294967296.0, 8589934591.0, 84941944608.0, 0.5};
     for (int k = 0; k < 300000; ++k) {
@@ -200,7 +229,7 @@ TEST(ProcessorForms, FusedProductAndDifferenceMatchSse2WhereBothAreExact) {
     for (double m : {4294967296.0, 65536.0, 2.0}) {
         for (double x : dividends) {
             double t = std::trunc(x / m);
-            double sse2 = rt::Sse2Forms::minus_product(x, t, m), fused = rt::FmaForms::minus_product(x, t, m);
+            double sse2 = rt::Sse2Forms::minus_product(x, t, m), fused = rt::NewerForms::minus_product(x, t, m);
             if (bits(sse2) != bits(fused) || bits(fused) != bits(std::fmod(x, m))) {
                 FAIL() << std::hexfloat << x << " - " << t << " * " << m << ": " << fused << " not " << sse2;
             }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/build_switches.h"
 #include "runtime/values/object.h"
@@ -128,6 +132,76 @@ TEST(Release, FreedDoublesAreReusedMostRecentFirst) {
     EXPECT_EQ(rt::double_record(rt::new_double(7.0)), second);
     EXPECT_EQ(rt::double_record(rt::new_double(8.0)), first);
     EXPECT_EQ(rt::values_state.cache_weight, 4);
+}
+
+// A random run of assignments to a few variables: new doubles, copies of
+// other variables, integers, and sequences holding a variable and a new
+// double, so that old values of every kind are released, shared or not.
+// Each step appends what it leaves behind to the trace: every variable's
+// kind, value, record and count, the records on the double free list in
+// order, and cache_weight. Records are named by the order in which the run
+// first met them, so two runs on fresh storage can be compared.
+std::vector<std::string> assignment_run(bool in_one_step) {
+    test::fresh_storage();
+    std::map<uintptr_t, int> names;
+    auto name = [&](uintptr_t address) { return names.emplace(address, int(names.size())).first->second; };
+    Object variables[5] = {0, 0, 0, 0, 0};
+    std::mt19937 random(77);
+    std::vector<std::string> trace;
+    for (int step = 0; step < 20000; ++step) {
+        Object& target = variables[random() % 5];
+        const Object& other = variables[random() % 5];
+        double value = double(random() % 1000) / 8.0;
+        switch (random() % 6) {
+            case 0:
+            case 1:
+            case 2:
+                if (in_one_step) {
+                    rt::assign_new_double(target, value);
+                } else {
+                    rt::assign(target, rt::new_double(value));
+                }
+                break;
+            case 3:
+                rt::add_reference(other);
+                rt::assign(target, other);
+                break;
+            case 4: rt::assign(target, Object(random() % 100)); break;
+            default: {
+                rt::SequenceBlock* pair = rt::new_sequence(2);
+                rt::add_reference(other);
+                pair->elements[0] = other;
+                pair->elements[1] = rt::new_double(value);
+                rt::assign(target, rt::sequence_object(pair));
+                break;
+            }
+        }
+        std::string line;
+        for (Object v : variables) {
+            line += rt::is_integer(v) ? "i" + std::to_string(v)
+                    : rt::is_double(v) ? "d" + std::to_string(rt::double_value(v))
+                                       : "s" + std::to_string(rt::sequence_length(v));
+            if (rt::is_pointer(v)) line += "@" + std::to_string(name(rt::record_address(v))) + "#" + std::to_string(rt::count_of(v));
+            line += " ";
+        }
+        line += "|";
+        for (rt::BoxedDouble* d = rt::values_state.double_free_list; d != nullptr; d = rt::free_double_link(d)) {
+            line += " " + std::to_string(name(uintptr_t(d)));
+        }
+        trace.push_back(line + " | " + std::to_string(rt::values_state.cache_weight));
+    }
+    for (Object v : variables) rt::release_object(v);
+    return trace;
+}
+
+// assign_new_double, which writes the free list's head and cache_weight
+// once, leaves everything as new_double and assign do.
+TEST(Release, AssigningANewDoubleInOneStepMatchesTheTwoSteps) {
+    const std::vector<std::string> one_step = assignment_run(true), two_steps = assignment_run(false);
+    ASSERT_EQ(one_step.size(), two_steps.size());
+    for (size_t step = 0; step < one_step.size(); ++step) {
+        ASSERT_EQ(one_step[step], two_steps[step]) << "after step " << step;
+    }
 }
 
 TEST(Release, ASharedChildLosesBothReferencesAndIsFreedOnce) {
