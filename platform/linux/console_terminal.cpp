@@ -30,7 +30,13 @@ CharInfo terminal_cells[console_cell_limit];
 constinit Terminal terminal{};
 char terminal_output[terminal_output_size];
 
-void terminal_setup() { terminal = Terminal{}; }
+void terminal_setup() {
+    uint32_t size_reads = terminal.size_reads;
+    terminal = Terminal{};
+    terminal.size_reads = size_reads;
+}
+
+uint32_t terminal_size_reads() { return terminal.size_reads; }
 
 namespace {
 
@@ -106,6 +112,7 @@ CharInfo wanted(int32_t x, int32_t y) {
 }
 
 void read_size() {
+    ++terminal.size_reads;
     Coord size = terminal.output->size();
     int32_t columns = size.x > 0 ? size.x : 80, lines = size.y > 0 ? size.y : 25;
     terminal.columns = std::min(columns, max_columns);
@@ -129,6 +136,15 @@ void redraw_all() {
 // is hidden before the first one, so that it does not wander visibly.
 void draw_line(int32_t y, bool& cursor_hidden) {
     CharInfo* shown = terminal.shown + y * terminal.columns;
+    // Most lines that may differ do not (a scroll marks them all): a line
+    // of the buffer that the terminal shows whole is compared at once. A
+    // cell that holds character 0, shown as a blank, makes the line differ
+    // here and is compared cell by cell below.
+    int32_t line = terminal.window_top + y;
+    if (y != terminal.marked_line && line < model.height && terminal.window_left + terminal.columns <= model.width &&
+        std::memcmp(shown, &cell(terminal.window_left, line), size_t(terminal.columns) * sizeof(CharInfo)) == 0)
+        return;
+    if (y == terminal.marked_line) terminal.marked_line = -1;
     for (int32_t x = 0; x < terminal.columns; ++x) {
         CharInfo want = wanted(x, y);
         if (same(shown[x], want)) continue;
@@ -167,6 +183,7 @@ void set_cursor_shape() {
     put(terminal.shown_shape == 2 ? "\x1b[2 q" : "\x1b[4 q");
     terminal.shown[at.y * terminal.columns + at.x].character = 0;  // what no drawing shows: drawn again
     terminal.dirty[at.y] = true;
+    terminal.marked_line = at.y;
     terminal.shown_cursor = {-1, -1};
 }
 
@@ -192,6 +209,18 @@ int32_t follow(int32_t start, int32_t at, int32_t size, int32_t extent) {
     return std::max(0, std::min(start, extent - size));
 }
 
+// The window follows the cursor, across as well as down.
+void follow_cursor() {
+    if (terminal.output == nullptr) return;
+    int32_t top = follow(terminal.window_top, model.cursor.y, terminal.lines, model.height);
+    int32_t left = follow(terminal.window_left, model.cursor.x, terminal.columns, model.width);
+    if (top != terminal.window_top || left != terminal.window_left) {
+        terminal.window_top = top;
+        terminal.window_left = left;
+        terminal.all_dirty = true;
+    }
+}
+
 void present() {
     if (terminal.output == nullptr) return;
     if (terminal.resumed) {
@@ -212,14 +241,7 @@ void present() {
         read_size();
         redraw_all();
     }
-    // The window follows the cursor, across as well as down.
-    int32_t top = follow(terminal.window_top, model.cursor.y, terminal.lines, model.height);
-    int32_t left = follow(terminal.window_left, model.cursor.x, terminal.columns, model.width);
-    if (top != terminal.window_top || left != terminal.window_left) {
-        terminal.window_top = top;
-        terminal.window_left = left;
-        terminal.all_dirty = true;
-    }
+    follow_cursor();
     set_cursor_shape();
     bool cursor_hidden = false;
     for (int32_t y = 0; y < terminal.lines; ++y) {
@@ -253,6 +275,7 @@ void cells_changed(const SmallRect& rect, bool) {
 // left..right show blanks, so that moving whole terminal lines moves
 // nothing but the region.
 bool blank_beside(int32_t first, int32_t last, int32_t left, int32_t right) {
+    if (left <= 0 && right >= terminal.columns - 1) return true;  // nothing beside a whole line
     for (int32_t y = first; y <= last; ++y) {
         const CharInfo* shown = terminal.shown + y * terminal.columns;
         for (int32_t x = 0; x < terminal.columns; ++x)
@@ -355,8 +378,9 @@ void close() {
     terminal.output = nullptr;
 }
 
-const Backend terminal_backend = {initial_size,   screen_size,    window_origin, is_console_stream, cells_changed,
-                                  lines_scrolled, buffer_resized, present,       gather_input,      close};
+const Backend terminal_backend = {initial_size,   screen_size,    window_origin, is_console_stream,
+                                  cells_changed,  lines_scrolled, buffer_resized, present,
+                                  follow_cursor,  gather_input,   close};
 
 // The process's terminal as the output.
 void write_device(const char* bytes, size_t n) { write_terminal(bytes, n); }
@@ -371,8 +395,9 @@ const TerminalOutput device = {write_device, device_size};
 // no key comes from it.
 bool no_console_stream(int) { return false; }
 bool no_input(int32_t) { return false; }
-const Backend output_backend = {initial_size,   screen_size,    window_origin, no_console_stream, cells_changed,
-                                lines_scrolled, buffer_resized, present,       no_input,          close};
+const Backend output_backend = {initial_size,   screen_size,    window_origin, no_console_stream,
+                                cells_changed,  lines_scrolled, buffer_resized, present,
+                                follow_cursor,  no_input,       close};
 
 // What opening the terminal and opening a test's output share: the drawing
 // state of a new, blank console window.

@@ -75,6 +75,9 @@ struct HostState {
     // through console_host_setup: the file table's own start-up step sets
     // it, after the console's.
     void (*flush_before_waiting)() = nullptr;
+    // console_changes. Carried through console_host_setup, counting one for
+    // it: a count noted before must not come round again.
+    uint32_t changes = 0;
 };
 HostState host_state;
 
@@ -161,11 +164,21 @@ bool scroll_within_buffer(HANDLE screen, SMALL_RECT scroll, const SMALL_RECT* cl
 
 }  // namespace
 
-bool alloc_console() { return AllocConsole() != FALSE; }
+bool alloc_console() {
+    ++host_state.changes;
+    return AllocConsole() != FALSE;
+}
 
-bool free_console() { return FreeConsole() != FALSE; }
+bool free_console() {
+    ++host_state.changes;
+    return FreeConsole() != FALSE;
+}
 
-void console_host_setup() { host_state = HostState{.flush_before_waiting = host_state.flush_before_waiting}; }
+void console_host_setup() {
+    host_state = HostState{.flush_before_waiting = host_state.flush_before_waiting, .changes = host_state.changes + 1};
+}
+
+uint32_t console_changes() { return host_state.changes; }
 
 ConsoleHandle get_std_handle(StandardHandle which) {
     DWORD id = which == StandardHandle::input ? STD_INPUT_HANDLE
@@ -237,6 +250,7 @@ bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32
 }
 
 bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read) {
+    ++host_state.changes;
     if (length == 0) return ReadConsoleA(handle(input), buffer, 0, nullptr, nullptr) != FALSE;
     if (host_state.line_feed_owed) {
         host_state.line_feed_owed = false;
@@ -279,6 +293,7 @@ bool read_console_output(ConsoleHandle output, CharInfo* cells, Coord size, Coor
 }
 
 bool set_console_cursor_position(ConsoleHandle output, Coord position) {
+    ++host_state.changes;
     return SetConsoleCursorPosition(handle(output), coord(position)) != FALSE;
 }
 
@@ -309,6 +324,7 @@ bool fill_console_output_attribute(ConsoleHandle output, uint16_t attribute, uin
 }
 
 bool set_console_text_attribute(ConsoleHandle output, uint16_t attribute) {
+    ++host_state.changes;
     return SetConsoleTextAttribute(handle(output), attribute) != FALSE;
 }
 
@@ -325,12 +341,15 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info) {
 }
 
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
+    ++host_state.changes;
     return SetConsoleScreenBufferSize(handle(output), coord(size)) != FALSE;
 }
 
 void set_console_output_flush(void (*flush)()) { host_state.flush_before_waiting = flush; }
 
 // The system's console has no terminal to restore and no headless text.
+void begin_console_frame() {}
+void end_console_frame() {}
 void set_headless_line_wrap(bool) {}
 void keep_console_error_output() {}
 void lend_console_terminal() {}
