@@ -47,7 +47,19 @@ void flush_output() {
 }
 
 void put(const char* bytes, size_t n) {
-    if (terminal.output_length + n > terminal_output_size) flush_output();
+    if (terminal.output_length + n > terminal_output_size) {
+        flush_output();
+        // A frame larger than the buffer reaches the terminal in pieces, so
+        // the cursor is hidden while the rest is sent, that it does not
+        // wander visibly; placing it at the end shows it again. A frame
+        // that fits goes out in one write, and the terminal never shows the
+        // cursor on its way.
+        if (terminal.shown_cursor_visible) {
+            std::memcpy(terminal_output, "\x1b[?25l", 6);
+            terminal.output_length = 6;
+            terminal.shown_cursor_visible = false;
+        }
+    }
     std::memcpy(terminal_output + terminal.output_length, bytes, n);
     terminal.output_length += n;
 }
@@ -59,8 +71,18 @@ void put_number(uint32_t n) {
     put(text, size_t(append_decimal(text, n) - text));
 }
 
-// Moves the terminal's cursor to cell (x, y) of the terminal, from 0.
+// Moves the terminal's cursor to cell (x, y) of the terminal, from 0: from
+// where it is known to stand, to the first column of its line or the next
+// (the next only above the last line, where a line feed would scroll), or
+// one line up in its column, with the shortest sequences; otherwise with a
+// position.
 void put_cursor_move(int32_t x, int32_t y) {
+    Coord at = terminal.shown_cursor;
+    if (at.x >= 0 && at.y >= 0) {
+        if (x == 0 && y == at.y) return put("\r");
+        if (x == 0 && y == at.y + 1 && at.y < terminal.lines - 1) return put("\r\n");
+        if (x == at.x && y == at.y - 1) return put("\x1b[A");
+    }
     put("\x1b[");
     put_number(uint32_t(y + 1));
     put(";");
@@ -96,6 +118,11 @@ int shape_for(uint32_t size) { return size > 25 ? 2 : 4; }
 
 void put_cell(const CharInfo& c) {
     set_pen(c.attributes);
+    // Printable ASCII is its own glyph, one byte: most of what is drawn.
+    if (c.character >= 0x20 && c.character < 0x7F && terminal.output_length < terminal_output_size) {
+        terminal_output[terminal.output_length++] = char(c.character);
+        return;
+    }
     char glyph[3];
     put(glyph, glyph_utf8(c.character, glyph));
 }
@@ -121,8 +148,17 @@ void read_size() {
 
 // Clears the terminal and forgets what it showed, so that everything is
 // drawn again.
+void put_whole_margins() {
+    put("\x1b[1;");
+    put_number(uint32_t(terminal.lines));
+    put("r");
+    terminal.margins_whole = true;
+}
+
 void redraw_all() {
-    put("\x1b[0m\x1b[?7l\x1b[H\x1b[2J");
+    put("\x1b[0m\x1b[?7l");
+    put_whole_margins();
+    put("\x1b[H\x1b[2J");
     std::fill_n(terminal.shown, terminal.columns * terminal.lines, blank_cell);
     terminal.shown_known = true;
     terminal.pen = default_attribute;
@@ -132,9 +168,8 @@ void redraw_all() {
     terminal.shown_shape = 0;
 }
 
-// Sends the cells of terminal line y that differ from the model. The cursor
-// is hidden before the first one, so that it does not wander visibly.
-void draw_line(int32_t y, bool& cursor_hidden) {
+// Sends the cells of terminal line y that differ from the model.
+void draw_line(int32_t y) {
     CharInfo* shown = terminal.shown + y * terminal.columns;
     // Most lines that may differ do not (a scroll marks them all): a line
     // of the buffer that the terminal shows whole is compared at once. A
@@ -148,11 +183,6 @@ void draw_line(int32_t y, bool& cursor_hidden) {
     for (int32_t x = 0; x < terminal.columns; ++x) {
         CharInfo want = wanted(x, y);
         if (same(shown[x], want)) continue;
-        if (!cursor_hidden) {
-            if (terminal.shown_cursor_visible) put("\x1b[?25l");
-            terminal.shown_cursor_visible = false;
-            cursor_hidden = true;
-        }
         Coord at = terminal.shown_cursor;
         if (at.y == y && at.x >= 0 && at.x < x && x - at.x <= 4) {
             // A short gap is cheaper sent again than jumped over.
@@ -243,9 +273,8 @@ void present() {
     }
     follow_cursor();
     set_cursor_shape();
-    bool cursor_hidden = false;
     for (int32_t y = 0; y < terminal.lines; ++y) {
-        if (terminal.all_dirty || terminal.dirty[y]) draw_line(y, cursor_hidden);
+        if (terminal.all_dirty || terminal.dirty[y]) draw_line(y);
         terminal.dirty[y] = false;
     }
     terminal.all_dirty = false;
@@ -299,17 +328,30 @@ void lines_scrolled(const SmallRect& region, int32_t lines) {
     if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return;
     if (!blank_beside(first, last, region.left - terminal.window_left, region.right - terminal.window_left)) return;
     set_pen(default_attribute);  // the lines that come in are blank in the terminal's colours
-    put("\x1b[");
-    put_number(uint32_t(first + 1));
-    put(";");
-    put_number(uint32_t(last + 1));
-    put("r");
-    put_cursor_move(0, lines > 0 ? last : first);
-    for (int32_t i = 0; i < count; ++i) put(lines > 0 ? "\x1b" "D" : "\x1b" "M");
-    put("\x1b[r");  // the whole terminal scrolls again
-    // Setting the margins moves the cursor home on most terminals, not on
-    // all: the next drawing places it anew.
-    terminal.shown_cursor = {-1, -1};
+    int32_t edge = lines > 0 ? last : first;
+    if (terminal.margins_whole && first == 0 && last == terminal.lines - 1) {
+        // All of the terminal's lines: the indexes alone, from where the
+        // cursor stands if that is on the edge line (an index keeps the
+        // column).
+        if (terminal.shown_cursor.y != edge || terminal.shown_cursor.x < 0) {
+            put_cursor_move(0, edge);
+            terminal.shown_cursor = {0, edge};
+        }
+        for (int32_t i = 0; i < count; ++i) put(lines > 0 ? "\x1b" "D" : "\x1b" "M");
+    } else {
+        put("\x1b[");
+        put_number(uint32_t(first + 1));
+        put(";");
+        put_number(uint32_t(last + 1));
+        put("r");
+        // Setting the margins moves the cursor home on most terminals, not
+        // on all: it is placed anew.
+        terminal.shown_cursor = {-1, -1};
+        put_cursor_move(0, edge);
+        for (int32_t i = 0; i < count; ++i) put(lines > 0 ? "\x1b" "D" : "\x1b" "M");
+        put_whole_margins();  // the whole terminal scrolls again
+        terminal.shown_cursor = {-1, -1};
+    }
     size_t width = size_t(terminal.columns);
     CharInfo* shown = terminal.shown;
     if (lines > 0) {

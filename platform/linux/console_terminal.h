@@ -48,6 +48,11 @@ struct Terminal {
     // holding 0 would match that entry whole.
     int32_t marked_line = -1;
     bool all_dirty;
+    // The terminal's scrolling margins are known to be its lines 1 to
+    // `lines`, set so by the drawing, so that a scroll of all of them needs
+    // no margins of its own. (Resetting them to the terminal's default is
+    // not enough: some terminals, pyte among them, take that wrongly.)
+    bool margins_whole;
     // The terminal's colours as last set (valid when pen_known) and its
     // cursor as last placed and shown.
     uint16_t pen;

@@ -8,6 +8,7 @@
 // one cell write and one scroll. The cells, the cursor and every scroll
 // come out as the call-by-call drawing leaves them.
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/console/console.h"
 
@@ -120,6 +121,10 @@ inline void append(char c) {
     ++console_state.text_column;
 }
 
+// A byte that console_write only appends: anything but the end, a tab, a
+// line feed and a carriage return.
+inline bool is_plain_glyph(char c) { return c != '\0' && c != '\t' && c != '\n' && c != '\r'; }
+
 }  // namespace
 
 void forget_console_drawing() { console_state.drawing.known = false; }
@@ -148,7 +153,19 @@ void console_write(const char* text) {
             break_line(uint8_t(ch));
             console_state.text_column = 1;
         } else if (console_state.text_column <= margin) {
-            append(ch);
+            // A glyph, and those that follow it up to the margin, at once.
+            const char* run = p;
+            int32_t room = std::min(margin - console_state.text_column,
+                                    line_buffer_size - 1 - console_state.line_end);
+            while (room > 0 && is_plain_glyph(p[1])) ++p, --room;
+            int32_t n = int32_t(p - run) + 1;
+            if (n == 1) {
+                append(ch);
+            } else {
+                std::memcpy(line_buffer + console_state.line_end, run, size_t(n));
+                console_state.line_end += n;
+                console_state.text_column += n;
+            }
         }
     }
     if (console_state.line_end > 0 && console_state.flush_each_write) draw_pending();
