@@ -348,7 +348,10 @@ bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
 void set_console_output_flush(void (*flush)()) { host_state.flush_before_waiting = flush; }
 
 // The system's console has no terminal to restore and no headless text.
-void begin_console_frame() {}
+// The system's console draws each call itself; a frame only counts as a
+// change, since between two frames the console may have changed by ways
+// that no call here sees.
+void begin_console_frame() { ++host_state.changes; }
 void end_console_frame() {}
 void set_headless_line_wrap(bool) {}
 void keep_console_error_output() {}

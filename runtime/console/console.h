@@ -76,14 +76,6 @@ void clear_lines(int32_t first, int32_t last, int32_t width, uint16_t attribute)
 // line 1, column 1.
 void blank_screen();
 
-// The console's cursor, attribute or size may have been changed by code
-// that does not go through the platform's console calls: the next drawing
-// reads them from the console again. Every native call and call-back entry
-// calls it, and the end of a child process, since each may draw on the
-// console itself; the platform's own calls are counted instead
-// (console_state.h tells which).
-void forget_console_drawing();
-
 // Moves the cursor to line, column (from 1) and sets text_column to column.
 // Checks nothing: the callers check the range.
 void set_cursor(int32_t line, int32_t column);

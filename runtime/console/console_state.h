@@ -35,11 +35,12 @@ struct ScreenConfig {
 // input echoes, making and giving up the console, and whatever else a
 // program calls on the console) counts in platform::console_changes, and a
 // count other than the one noted here makes the next drawing ask the
-// console again; a native routine and a child process, which can draw on
-// the console without those calls, forget them (forget_console_drawing).
+// console again. On Windows each console_write counts as well, since the
+// system's console also changes by ways the platform never sees (text the
+// C library writes to the device "con", native code, a child process, the
+// window resized): there the figures hold within one write.
 struct ConsoleDrawing {
-    // The figures below were read or set; false until the first drawing
-    // and after forget_console_drawing.
+    // The figures below were read or set; false until the first drawing.
     bool known;
     // platform::console_changes after this layer's last call: the figures
     // are the console's while it is still the count.

@@ -127,8 +127,6 @@ inline bool is_plain_glyph(char c) { return c != '\0' && c != '\t' && c != '\n' 
 
 }  // namespace
 
-void forget_console_drawing() { console_state.drawing.known = false; }
-
 void console_write(const char* text) {
     // What the write changes reaches a terminal as one frame.
     platform::begin_console_frame();

@@ -6,7 +6,6 @@
 
 #include "platform/child_process.h"
 #include "platform/console_host.h"
-#include "runtime/console/console.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/command_line.h"
@@ -58,11 +57,7 @@ void before_child() {
     platform::lend_console_terminal();
 }
 
-// The child may have drawn on the console and moved its cursor.
-void after_child() {
-    platform::reclaim_console_terminal();
-    forget_console_drawing();
-}
+void after_child() { platform::reclaim_console_terminal(); }
 
 // Starts words[0], found along the search path, with words as its
 // arguments, and waits for it: its exit status, or -1 when it could not be

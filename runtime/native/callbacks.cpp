@@ -7,7 +7,6 @@
 #include "platform/assertion.h"
 #include "platform/code_memory.h"
 #include "platform/build_switches.h"
-#include "runtime/console/console.h"
 #include "runtime/lifecycle/exit.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/native/float_control.h"
@@ -131,8 +130,6 @@ uint32_t callback_dispatch(int32_t routine, uint32_t a1, uint32_t a2, uint32_t a
         arguments[k] = values_state.callback_argument_holders[k]->value;
         add_reference(arguments[k]);
     }
-    // The native code that calls back may have drawn on the console.
-    forget_console_drawing();
     Object result = run_routine(entry.address, count, arguments);
     assign(values_state.callback_argument_holders[callback_result_holder]->value, result);
     uint32_t word = uint32_t(named_integer_argument("call-back", result));

@@ -10,7 +10,6 @@
 
 #include "platform/build_switches.h"
 #include "platform/libraries.h"
-#include "runtime/console/console.h"
 #include "runtime/io/text.h"
 #include "runtime/lifecycle/fatal_error.h"
 #include "runtime/native/dynamic_libraries.h"
@@ -235,8 +234,6 @@ void release_argument_words(ArgumentWords& words) {
 Object call_routine(const CheckedCall& call, const ArgumentWords& words) {
     NativeResult result = {0, 0, 0.0};
     thrumble_native_invoke(call.routine->address, words.first, words.count, &result, call.result_code == c_double);
-    // Native code may draw on the console itself.
-    forget_console_drawing();
     return result_atom(call.result_code, result);
 }
 
