@@ -117,7 +117,7 @@ void set_pen(uint16_t attribute) {
 int shape_for(uint32_t size) { return size > 25 ? 2 : 4; }
 
 void put_cell(const CharInfo& c) {
-    set_pen(c.attributes);
+    if (!terminal.pen_known || terminal.pen != c.attributes) set_pen(c.attributes);
     // Printable ASCII is its own glyph, one byte: most of what is drawn.
     if (c.character >= 0x20 && c.character < 0x7F && terminal.output_length < terminal_output_size) {
         terminal_output[terminal.output_length++] = char(c.character);
@@ -128,15 +128,6 @@ void put_cell(const CharInfo& c) {
 }
 
 bool same(const CharInfo& a, const CharInfo& b) { return a.character == b.character && a.attributes == b.attributes; }
-
-// The cell the terminal should show at (x, y) of the terminal.
-CharInfo wanted(int32_t x, int32_t y) {
-    int32_t line = terminal.window_top + y, column = terminal.window_left + x;
-    if (line >= model.height || column >= model.width) return blank_cell;
-    CharInfo c = cell(column, line);
-    if (c.character == 0) c.character = ' ';
-    return c;
-}
 
 void read_size() {
     ++terminal.size_reads;
@@ -180,8 +171,14 @@ void draw_line(int32_t y) {
         std::memcmp(shown, &cell(terminal.window_left, line), size_t(terminal.columns) * sizeof(CharInfo)) == 0)
         return;
     if (y == terminal.marked_line) terminal.marked_line = -1;
+    // What the terminal should show: the buffer's cells of this line from
+    // the window's left edge, a character 0 as a blank, and blanks beyond
+    // the buffer.
+    const CharInfo* row = line < model.height ? &cell(0, line) + terminal.window_left : nullptr;
+    int32_t in_buffer = row != nullptr ? model.width - terminal.window_left : 0;
     for (int32_t x = 0; x < terminal.columns; ++x) {
-        CharInfo want = wanted(x, y);
+        CharInfo want = x < in_buffer ? row[x] : blank_cell;
+        if (want.character == 0) want.character = ' ';
         if (same(shown[x], want)) continue;
         Coord at = terminal.shown_cursor;
         if (at.y == y && at.x >= 0 && at.x < x && x - at.x <= 4) {
