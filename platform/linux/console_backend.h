@@ -22,8 +22,10 @@ struct Backend {
     // written as text (cell writes and echo), false for fills and moves.
     void (*cells_changed)(const SmallRect& rect, bool text);
     // Lines top..bottom of columns left..right moved up by lines (down when
-    // negative); cells_changed reports the same cells as well.
-    void (*lines_scrolled)(const SmallRect& region, int32_t lines);
+    // negative). True when what is shown moved alike and the backend took
+    // note of the lines that may differ now; otherwise cells_changed is
+    // told of the cells that moved.
+    bool (*lines_scrolled)(const SmallRect& region, int32_t lines);
     // The buffer changed size.
     void (*buffer_resized)();
     // Brings what is shown up to date; called at the end of every call that

@@ -134,10 +134,11 @@ void cells_changed(const SmallRect& rect, bool text) {
     }
 }
 
-void lines_scrolled(const SmallRect& region, int32_t lines) {
+bool lines_scrolled(const SmallRect& region, int32_t lines) {
     if (headless_state.printer.printed_any && headless_state.printer.line >= region.top &&
         headless_state.printer.line <= region.bottom)
         headless_state.printer.line -= lines;
+    return false;
 }
 
 void buffer_resized() {}

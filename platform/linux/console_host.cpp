@@ -98,10 +98,9 @@ void echo_line_feed() {
         return;
     }
     SmallRect all = {0, 0, model.width - 1, model.height - 1}, moved;
-    if (console::scroll(all, all, Coord{0, -1}, CharInfo{' ', model.attribute}, &moved)) {
-        host_state.backend->lines_scrolled(all, 1);
+    if (console::scroll(all, all, Coord{0, -1}, CharInfo{' ', model.attribute}, &moved) &&
+        !host_state.backend->lines_scrolled(all, 1))
         host_state.backend->cells_changed(moved, false);
-    }
 }
 
 void echo_cell(uint8_t c, bool text) {
@@ -425,12 +424,14 @@ bool scroll_console_screen_buffer(ConsoleHandle output, const SmallRect* scroll_
     // no scroll of lines.
     SmallRect region = *scroll_rect;
     int32_t lines = scroll_rect->top - destination.y;
-    if (destination.x == scroll_rect->left && clip_to_buffer(region) && std::abs(lines) <= region.bottom - region.top + 1) {
+    bool scrolled = false;
+    if (destination.x == scroll_rect->left && clip_to_buffer(region) &&
+        std::abs(lines) <= region.bottom - region.top + 1) {
         region.top = std::min(region.top, region.top - lines);
         region.bottom = std::max(region.bottom, region.bottom - lines);
-        if (intersect(region, limit)) host_state.backend->lines_scrolled(region, lines);
+        scrolled = intersect(region, limit) && host_state.backend->lines_scrolled(region, lines);
     }
-    host_state.backend->cells_changed(moved, false);
+    if (!scrolled) host_state.backend->cells_changed(moved, false);
     show_changes();
     return true;
 }

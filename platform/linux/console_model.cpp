@@ -68,7 +68,11 @@ bool scroll(SmallRect source, SmallRect clip, Coord destination, CharInfo fill, 
     // Where the moved cells land, inside the clip.
     SmallRect target = {source.left + dx, source.top + dy, source.right + dx, source.bottom + dy};
     bool moves = intersect(target, clip);
-    if (moves) {
+    if (moves && dx == 0 && target.left == 0 && target.right == model.width - 1) {
+        // Whole rows moved up or down: one block.
+        std::memmove(&cell(0, target.top), &cell(0, target.top - dy),
+                     size_t(target.bottom - target.top + 1) * size_t(model.width) * sizeof(CharInfo));
+    } else if (moves) {
         // Copy row by row in the order that reads every source row before it
         // is overwritten; memmove takes care of overlap within a row.
         int32_t first = target.top, last = target.bottom, step = 1;

@@ -318,12 +318,13 @@ bool blank_beside(int32_t first, int32_t last, int32_t left, int32_t right) {
 // record below says it scrolled. The lines are compared with the model
 // afterwards all the same, so a terminal scroll that does not match the
 // model exactly costs drawing, never a wrong screen.
-void lines_scrolled(const SmallRect& region, int32_t lines) {
-    if (terminal.output == nullptr || !terminal.shown_known || terminal.all_dirty) return;
+bool lines_scrolled(const SmallRect& region, int32_t lines) {
+    if (terminal.output == nullptr || !terminal.shown_known || terminal.all_dirty) return false;
     int32_t first = region.top - terminal.window_top, last = region.bottom - terminal.window_top;
     int32_t count = lines < 0 ? -lines : lines;
-    if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return;
-    if (!blank_beside(first, last, region.left - terminal.window_left, region.right - terminal.window_left)) return;
+    if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return false;
+    if (!blank_beside(first, last, region.left - terminal.window_left, region.right - terminal.window_left))
+        return false;
     set_pen(default_attribute);  // the lines that come in are blank in the terminal's colours
     int32_t edge = lines > 0 ? last : first;
     if (terminal.margins_whole && first == 0 && last == terminal.lines - 1) {
@@ -351,16 +352,25 @@ void lines_scrolled(const SmallRect& region, int32_t lines) {
     }
     size_t width = size_t(terminal.columns);
     CharInfo* shown = terminal.shown;
+    // What the terminal shows moved as the buffer's lines did: a line that
+    // showed its buffer line still does, and only the lines that came in,
+    // the lines that came from one that may have differed and those that
+    // may have differed where they are (the buffer's cells beside the
+    // region do not move) may differ now.
     if (lines > 0) {
         std::memmove(shown + first * width, shown + (first + count) * width,
                      (last - first + 1 - count) * width * sizeof(CharInfo));
         std::fill(shown + (last + 1 - count) * width, shown + (last + 1) * width, blank_cell);
+        for (int32_t y = first; y <= last - count; ++y) terminal.dirty[y] = terminal.dirty[y] || terminal.dirty[y + count];
+        for (int32_t y = last - count + 1; y <= last; ++y) terminal.dirty[y] = true;
     } else {
         std::memmove(shown + (first + count) * width, shown + first * width,
                      (last - first + 1 - count) * width * sizeof(CharInfo));
         std::fill(shown + first * width, shown + (first + count) * width, blank_cell);
+        for (int32_t y = last; y >= first + count; --y) terminal.dirty[y] = terminal.dirty[y] || terminal.dirty[y - count];
+        for (int32_t y = first; y < first + count; ++y) terminal.dirty[y] = true;
     }
-    for (int32_t y = first; y <= last; ++y) terminal.dirty[y] = true;
+    return true;
 }
 
 void buffer_resized() {
