@@ -159,14 +159,14 @@ void redraw_all() {
     terminal.shown_shape = 0;
 }
 
-// Sends the cells of terminal line y that differ from the model.
-void draw_line(int32_t y) {
+// Sends the cells of terminal line y that differ from buffer line `line`
+// (the window's line at y, but for a line about to be scrolled).
+void draw_line(int32_t y, int32_t line) {
     CharInfo* shown = terminal.shown + y * terminal.columns;
-    // Most lines that may differ do not (a scroll marks them all): a line
-    // of the buffer that the terminal shows whole is compared at once. A
-    // cell that holds character 0, shown as a blank, makes the line differ
-    // here and is compared cell by cell below.
-    int32_t line = terminal.window_top + y;
+    // Many lines that may differ do not: a line of the buffer that the
+    // terminal shows whole is compared at once. A cell that holds character
+    // 0, shown as a blank, makes the line differ here and is compared cell
+    // by cell below.
     if (y != terminal.marked_line && line < model.height && terminal.window_left + terminal.columns <= model.width &&
         std::memcmp(shown, &cell(terminal.window_left, line), size_t(terminal.columns) * sizeof(CharInfo)) == 0)
         return;
@@ -189,6 +189,25 @@ void draw_line(int32_t y) {
         }
         put_cell(want);
         shown[x] = want;
+        // The printable cells that follow in the pen's colours go out as
+        // their bytes, up to a gap of more than 4 cells that show already,
+        // which is jumped over as above (with the record's fields in
+        // locals: the bytes stored could otherwise be them).
+        size_t out = terminal.output_length;
+        const uint16_t pen = terminal.pen;
+        const int32_t end = std::min(in_buffer, terminal.columns);
+        int32_t gap = 0;  // cells sent last that showed already
+        while (x + 1 < end && out < terminal_output_size) {
+            CharInfo next = row[x + 1];
+            if (next.attributes != pen || next.character < 0x20 || next.character >= 0x7F) break;
+            bool showing = same(shown[x + 1], next);
+            if (showing && gap == 4) break;
+            gap = showing ? gap + 1 : 0;
+            terminal_output[out++] = char(next.character);
+            shown[++x] = next;
+        }
+        x -= gap;  // the gap at the end need not be sent
+        terminal.output_length = out - size_t(gap);
         // In the last column the cursor stops, or not, depending on the terminal.
         terminal.shown_cursor = x + 1 < terminal.columns ? Coord{x + 1, y} : Coord{-1, -1};
     }
@@ -271,7 +290,7 @@ void present() {
     follow_cursor();
     set_cursor_shape();
     for (int32_t y = 0; y < terminal.lines; ++y) {
-        if (terminal.all_dirty || terminal.dirty[y]) draw_line(y);
+        if (terminal.all_dirty || terminal.dirty[y]) draw_line(y, terminal.window_top + y);
         terminal.dirty[y] = false;
     }
     terminal.all_dirty = false;
@@ -325,6 +344,17 @@ bool lines_scrolled(const SmallRect& region, int32_t lines) {
     if (first < 0 || last >= terminal.lines || count == 0 || count > last - first) return false;
     if (!blank_beside(first, last, region.left - terminal.window_left, region.right - terminal.window_left))
         return false;
+    // A line that moves and may differ is drawn first, where it stands, as
+    // the buffer line it becomes: what was written there just before the
+    // scroll (a line at the bottom) goes out as text, and leaves no line to
+    // draw again once it has moved.
+    bool drawn[max_terminal_lines];
+    for (int32_t y = first; y <= last; ++y) drawn[y] = false;
+    for (int32_t y = lines > 0 ? first + count : first; y <= (lines > 0 ? last : last - count); ++y) {
+        if (!terminal.dirty[y]) continue;
+        draw_line(y, terminal.window_top + y - lines);
+        drawn[y] = true;
+    }
     set_pen(default_attribute);  // the lines that come in are blank in the terminal's colours
     int32_t edge = lines > 0 ? last : first;
     if (terminal.margins_whole && first == 0 && last == terminal.lines - 1) {
@@ -352,22 +382,24 @@ bool lines_scrolled(const SmallRect& region, int32_t lines) {
     }
     size_t width = size_t(terminal.columns);
     CharInfo* shown = terminal.shown;
-    // What the terminal shows moved as the buffer's lines did: a line that
-    // showed its buffer line still does, and only the lines that came in,
-    // the lines that came from one that may have differed and those that
-    // may have differed where they are (the buffer's cells beside the
-    // region do not move) may differ now.
+    // What the terminal shows moved as the buffer's lines did. A line drawn
+    // above as its buffer line shows it whole; one that showed its buffer
+    // line before still does in the region, and beside it where the line
+    // it came to showed its own (the buffer's cells beside the region do
+    // not move); the lines that came in may differ.
     if (lines > 0) {
         std::memmove(shown + first * width, shown + (first + count) * width,
                      (last - first + 1 - count) * width * sizeof(CharInfo));
         std::fill(shown + (last + 1 - count) * width, shown + (last + 1) * width, blank_cell);
-        for (int32_t y = first; y <= last - count; ++y) terminal.dirty[y] = terminal.dirty[y] || terminal.dirty[y + count];
+        for (int32_t y = first; y <= last - count; ++y)
+            terminal.dirty[y] = !drawn[y + count] && (terminal.dirty[y] || terminal.dirty[y + count]);
         for (int32_t y = last - count + 1; y <= last; ++y) terminal.dirty[y] = true;
     } else {
         std::memmove(shown + (first + count) * width, shown + first * width,
                      (last - first + 1 - count) * width * sizeof(CharInfo));
         std::fill(shown + first * width, shown + (first + count) * width, blank_cell);
-        for (int32_t y = last; y >= first + count; --y) terminal.dirty[y] = terminal.dirty[y] || terminal.dirty[y - count];
+        for (int32_t y = last; y >= first + count; --y)
+            terminal.dirty[y] = !drawn[y - count] && (terminal.dirty[y] || terminal.dirty[y - count]);
         for (int32_t y = first; y < first + count; ++y) terminal.dirty[y] = true;
     }
     return true;
