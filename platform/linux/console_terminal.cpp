@@ -137,8 +137,7 @@ void read_size() {
     terminal.lines = std::min({lines, max_terminal_lines, console_cell_limit / terminal.columns});
 }
 
-// Clears the terminal and forgets what it showed, so that everything is
-// drawn again.
+// Sets the terminal's scrolling margins to all of its lines.
 void put_whole_margins() {
     put("\x1b[1;");
     put_number(uint32_t(terminal.lines));
@@ -146,6 +145,8 @@ void put_whole_margins() {
     terminal.margins_whole = true;
 }
 
+// Clears the terminal and forgets what it showed, so that everything is
+// drawn again.
 void redraw_all() {
     put("\x1b[0m\x1b[?7l");
     put_whole_margins();
@@ -334,9 +335,10 @@ bool blank_beside(int32_t first, int32_t last, int32_t left, int32_t right) {
 // what every VT100-class terminal has: scrolling margins around the
 // region, and an index at the bottom margin (a reverse index at the top
 // one) for each line, so that no terminal is left unscrolled while the
-// record below says it scrolled. The lines are compared with the model
-// afterwards all the same, so a terminal scroll that does not match the
-// model exactly costs drawing, never a wrong screen.
+// record below says it scrolled. The buffer's cells of the region moved by
+// whole lines as the terminal's do, and those beside it stayed, where the
+// terminal shows blanks; so the lines below that were shown as their
+// buffer lines still are, and only the others are compared again.
 bool lines_scrolled(const SmallRect& region, int32_t lines) {
     if (terminal.output == nullptr || !terminal.shown_known || terminal.all_dirty) return false;
     int32_t first = region.top - terminal.window_top, last = region.bottom - terminal.window_top;
