@@ -6,8 +6,11 @@
 // the cells that differ, so a call that changes one line costs one line of
 // output. The terminal shows a window of the buffer as large as the terminal
 // that follows the cursor, as a console window does (console_host.h tells
-// how the two sizes meet). Line wrap is off while the console is shown, so
-// that a cell in the last column never scrolls the terminal.
+// how the two sizes meet). Line wrap stays on, the mode in which terminals
+// take text fastest (tmux takes it four times as fast as with wrap off):
+// after a cell in the last column the cursor is always placed anew, and the
+// last cell of the last line is drawn with wrap off, since a terminal that
+// wraps as soon as it fills the last column would scroll there.
 #include "platform/linux/console_terminal.h"
 
 #include <fcntl.h>
@@ -148,7 +151,7 @@ void put_whole_margins() {
 // Clears the terminal and forgets what it showed, so that everything is
 // drawn again.
 void redraw_all() {
-    put("\x1b[0m\x1b[?7l");
+    put("\x1b[0m\x1b[?7h");
     put_whole_margins();
     put("\x1b[H\x1b[2J");
     std::fill_n(terminal.shown, terminal.columns * terminal.lines, blank_cell);
@@ -188,7 +191,13 @@ void draw_line(int32_t y, int32_t line) {
         } else if (at.x != x || at.y != y) {
             put_cursor_move(x, y);
         }
+        // The last cell of the last line, with line wrap off for it: a
+        // terminal that wraps as soon as it fills the last column would
+        // scroll.
+        bool corner = x == terminal.columns - 1 && y == terminal.lines - 1;
+        if (corner) put("\x1b[?7l");
         put_cell(want);
+        if (corner) put("\x1b[?7h");
         shown[x] = want;
         // The printable cells that follow in the pen's colours go out as
         // their bytes, up to a gap of more than 4 cells that show already,
@@ -196,7 +205,7 @@ void draw_line(int32_t y, int32_t line) {
         // locals: the bytes stored could otherwise be them).
         size_t out = terminal.output_length;
         const uint16_t pen = terminal.pen;
-        const int32_t end = std::min(in_buffer, terminal.columns);
+        const int32_t end = std::min(in_buffer, terminal.columns - (y == terminal.lines - 1 ? 1 : 0));
         int32_t gap = 0;  // cells sent last that showed already
         while (x + 1 < end && out < terminal_output_size) {
             CharInfo next = row[x + 1];
