@@ -203,21 +203,25 @@ void draw_line(int32_t y, int32_t line) {
         // their bytes, up to a gap of more than 4 cells that show already,
         // which is jumped over as above (with the record's fields in
         // locals: the bytes stored could otherwise be them).
-        size_t out = terminal.output_length;
         const uint16_t pen = terminal.pen;
-        const int32_t end = std::min(in_buffer, terminal.columns - (y == terminal.lines - 1 ? 1 : 0));
+        const CharInfo* from = row + x + 1;
+        const CharInfo* end = row + std::min(in_buffer, terminal.columns - (y == terminal.lines - 1 ? 1 : 0));
+        CharInfo* to = shown + x + 1;
+        char* out = terminal_output + terminal.output_length;
+        char* const out_end = terminal_output + terminal_output_size;
         int32_t gap = 0;  // cells sent last that showed already
-        while (x + 1 < end && out < terminal_output_size) {
-            CharInfo next = row[x + 1];
+        for (; from < end && out < out_end; ++from, ++to) {
+            CharInfo next = *from;
             if (next.attributes != pen || next.character < 0x20 || next.character >= 0x7F) break;
-            bool showing = same(shown[x + 1], next);
+            bool showing = same(*to, next);
             if (showing && gap == 4) break;
             gap = showing ? gap + 1 : 0;
-            terminal_output[out++] = char(next.character);
-            shown[++x] = next;
+            *out++ = char(next.character);
+            *to = next;
         }
-        x -= gap;  // the gap at the end need not be sent
-        terminal.output_length = out - size_t(gap);
+        // The gap at the end need not be sent.
+        x = int32_t(to - shown) - 1 - gap;
+        terminal.output_length = size_t(out - terminal_output) - size_t(gap);
         // In the last column the cursor stops, or not, depending on the terminal.
         terminal.shown_cursor = x + 1 < terminal.columns ? Coord{x + 1, y} : Coord{-1, -1};
     }
