@@ -241,6 +241,29 @@ void set_console_output_flush(void (*flush)());
 // copies its text to standard error already.
 bool console_unseen_beside_error_stream();
 
+// A count of the calls that may have moved the cursor, changed the current
+// attribute or the buffer size, or made, given up or replaced the console:
+// alloc_console, free_console, console_host_setup, every console read (line
+// input echoes), set_console_cursor_position, set_console_text_attribute
+// and set_console_screen_buffer_size, counted when they are made, whether
+// they succeed or not. A caller that keeps those figures notes the count
+// after its own calls; a different count means someone else may have
+// changed them. It only grows, through console_host_setup too. On Windows
+// begin_console_frame counts as well: the system's console also changes by
+// ways that the platform never sees (the C library's writes to the device
+// "con", native code, another process, the window resized).
+uint32_t console_changes();
+
+// The console calls between these two are shown once, at the end, rather
+// than each as it is made: console_write brackets its cell writes, scrolls
+// and cursor move, so that a line reaches the terminal as one frame written
+// at once. Pairs may nest; the outermost end shows the frame. A wait for a
+// key and the console's end show what is held first. On Windows, where the
+// system's console shows each call, a frame only counts in
+// console_changes.
+void begin_console_frame();
+void end_console_frame();
+
 // The calls from here on serve the Linux console's terminal and headless
 // text; on Windows, where the console is the system's, they do nothing.
 

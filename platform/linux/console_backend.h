@@ -22,13 +22,20 @@ struct Backend {
     // written as text (cell writes and echo), false for fills and moves.
     void (*cells_changed)(const SmallRect& rect, bool text);
     // Lines top..bottom of columns left..right moved up by lines (down when
-    // negative); cells_changed reports the same cells as well.
-    void (*lines_scrolled)(const SmallRect& region, int32_t lines);
+    // negative). True when what is shown moved alike and the backend took
+    // note of the lines that may differ now; otherwise cells_changed is
+    // told of the cells that moved.
+    bool (*lines_scrolled)(const SmallRect& region, int32_t lines);
     // The buffer changed size.
     void (*buffer_resized)();
     // Brings what is shown up to date; called at the end of every call that
-    // changes the model.
+    // changes the model, or at the end of the frame the call is part of.
     void (*present)();
+    // Within a frame, at the end of each call that changes the model: the
+    // window follows the cursor to where the call left it, as it does
+    // when each call is shown, so that a frame leaves the window where the
+    // calls one by one would.
+    void (*follow_cursor)();
     // Waits up to timeout_ms milliseconds (-1: as long as it takes) for
     // keys, queueing their records. False when no key can ever come.
     bool (*gather_input)(int32_t timeout_ms);
@@ -46,6 +53,10 @@ const Backend* open_terminal();
 // restored the terminal and put the signal handlers back, so no handler
 // reads the record meanwhile.
 void terminal_setup();
+
+// How many times the terminal's size was read (Terminal::size_reads): a
+// new size may change how much of the buffer the window shows.
+uint32_t terminal_size_reads();
 
 // Draws the console through output as it is drawn on a terminal, with no
 // keyboard: the replay tests look at the bytes on a terminal model.

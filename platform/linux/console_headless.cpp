@@ -134,10 +134,11 @@ void cells_changed(const SmallRect& rect, bool text) {
     }
 }
 
-void lines_scrolled(const SmallRect& region, int32_t lines) {
+bool lines_scrolled(const SmallRect& region, int32_t lines) {
     if (headless_state.printer.printed_any && headless_state.printer.line >= region.top &&
         headless_state.printer.line <= region.bottom)
         headless_state.printer.line -= lines;
+    return false;
 }
 
 void buffer_resized() {}
@@ -154,6 +155,8 @@ void present() {
     write_pending();
 }
 bool gather_input(int32_t) { return false; }
+// No window: the printer follows the drawing at present.
+void follow_cursor() {}
 
 // Ends the printed text on the cursor's line, or at least ends the line.
 void close() {
@@ -177,7 +180,8 @@ void flush_program_output() {
 }
 
 const Backend headless = {size,           size,           window_origin, is_console_stream, cells_changed,
-                          lines_scrolled, buffer_resized, present,       gather_input,      close};
+                          lines_scrolled, buffer_resized, present,       follow_cursor,     gather_input,
+                          close};
 
 }  // namespace rt::platform::console
 

@@ -40,8 +40,27 @@ struct HostState {
     // through console_host_setup: those registrations last to the end of
     // the process, and making them again would run the end twice.
     bool exit_hook_added = false;
+    // Frames begun and not yet ended (begin_console_frame): while there are
+    // any, changes are shown only at the end of the outermost one, and
+    // present_due says that some are waiting.
+    int32_t frame_depth = 0;
+    bool present_due = false;
+    // console_changes. Carried through console_host_setup, counting one for
+    // it: a count noted before must not come round again.
+    uint32_t changes = 0;
 };
 HostState host_state;
+
+// Brings what is shown up to date at the end of a call that changed the
+// model, or at the end of the frame that the call is part of.
+void show_changes() {
+    if (host_state.frame_depth > 0) {
+        host_state.present_due = true;
+        host_state.backend->follow_cursor();
+    } else {
+        host_state.backend->present();
+    }
+}
 
 // Console handles carry the console's generation, so that the handles of
 // a console given up fail with the next one; stream handles carry the fd.
@@ -79,10 +98,9 @@ void echo_line_feed() {
         return;
     }
     SmallRect all = {0, 0, model.width - 1, model.height - 1}, moved;
-    if (console::scroll(all, all, Coord{0, -1}, CharInfo{' ', model.attribute}, &moved)) {
-        host_state.backend->lines_scrolled(all, 1);
+    if (console::scroll(all, all, Coord{0, -1}, CharInfo{' ', model.attribute}, &moved) &&
+        !host_state.backend->lines_scrolled(all, 1))
         host_state.backend->cells_changed(moved, false);
-    }
 }
 
 void echo_cell(uint8_t c, bool text) {
@@ -161,7 +179,7 @@ void collect_line() {
             if (n > 0) {
                 --n;
                 if (echo) echo_erase(widths[n]);
-                host_state.backend->present();
+                show_changes();
             }
             continue;
         }
@@ -169,7 +187,7 @@ void collect_line() {
         line[n] = char(c);
         widths[n] = echo ? echo_character(c) : 0;
         ++n;
-        host_state.backend->present();
+        show_changes();
     }
     // Without a key to come, the line ends as if Enter had been pressed;
     // only an Enter that was typed is echoed.
@@ -201,6 +219,7 @@ void collect_keys(uint32_t length) {
 // ---------------------------------------------------------------------------
 
 bool alloc_console() {
+    ++host_state.changes;
     if (model.exists) return false;
     const Backend* shown = host_state.choice.drawn_through != nullptr
                                ? open_terminal_output(host_state.choice.drawn_through)
@@ -216,11 +235,12 @@ bool alloc_console() {
         host_state.exit_hook_added = true;
     }
     host_state.backend->buffer_resized();
-    host_state.backend->present();
+    show_changes();
     return true;
 }
 
 bool free_console() {
+    ++host_state.changes;
     if (!model.exists) return false;
     host_state.backend->close();
     model.exists = false;
@@ -235,7 +255,9 @@ void console_host_setup() {
     model_setup();
     terminal_setup();
     headless_setup();
-    host_state = HostState{.choice = host_state.choice, .exit_hook_added = host_state.exit_hook_added};
+    host_state = HostState{.choice = host_state.choice,
+                           .exit_hook_added = host_state.exit_hook_added,
+                           .changes = host_state.changes + 1};
 }
 
 ConsoleHandle get_std_handle(StandardHandle which) {
@@ -316,6 +338,7 @@ bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32
 }
 
 bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read) {
+    ++host_state.changes;
     if (!is_input(input)) return false;
     if (length > 0 && host_state.delivery_start == host_state.delivery_end) {
         host_state.delivery_start = host_state.delivery_end = 0;
@@ -324,7 +347,7 @@ bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* 
         } else {
             collect_keys(std::min(length, max_line));
         }
-        host_state.backend->present();
+        show_changes();
     }
     uint32_t n = std::min(length, host_state.delivery_end - host_state.delivery_start);
     std::memcpy(buffer, delivery + host_state.delivery_start, n);
@@ -363,7 +386,7 @@ bool write_console_output(ConsoleHandle output, const CharInfo* cells, Coord siz
     }
     *region = target;
     host_state.backend->cells_changed(target, true);
-    host_state.backend->present();
+    show_changes();
     return true;
 }
 
@@ -380,9 +403,10 @@ bool read_console_output(ConsoleHandle output, CharInfo* cells, Coord size, Coor
 }
 
 bool set_console_cursor_position(ConsoleHandle output, Coord position) {
+    ++host_state.changes;
     if (!is_screen(output) || !inside(position)) return false;
     model.cursor = position;
-    host_state.backend->present();
+    show_changes();
     return true;
 }
 
@@ -394,12 +418,21 @@ bool scroll_console_screen_buffer(ConsoleHandle output, const SmallRect* scroll_
     SmallRect moved;
     if (!console::scroll(*scroll_rect, limit, destination, *fill, &moved)) return true;
     // A move straight up or down inside the clip is a scroll of lines, which
-    // a terminal can do itself.
+    // a terminal can do itself: the lines from the first that the move
+    // takes from or brings to, to the last, within the clip. A move further
+    // than the rectangle is high leaves lines between untouched, so it is
+    // no scroll of lines.
     SmallRect region = *scroll_rect;
-    if (destination.x == scroll_rect->left && clip_to_buffer(region) && intersect(region, limit))
-        host_state.backend->lines_scrolled(region, scroll_rect->top - destination.y);
-    host_state.backend->cells_changed(moved, false);
-    host_state.backend->present();
+    int32_t lines = scroll_rect->top - destination.y;
+    bool scrolled = false;
+    if (destination.x == scroll_rect->left && clip_to_buffer(region) &&
+        std::abs(lines) <= region.bottom - region.top + 1) {
+        region.top = std::min(region.top, region.top - lines);
+        region.bottom = std::max(region.bottom, region.bottom - lines);
+        scrolled = intersect(region, limit) && host_state.backend->lines_scrolled(region, lines);
+    }
+    if (!scrolled) host_state.backend->cells_changed(moved, false);
+    show_changes();
     return true;
 }
 
@@ -412,7 +445,7 @@ bool fill_console_output_character(ConsoleHandle output, uint8_t character, uint
                                    uint32_t* written) {
     if (!is_screen(output)) return false;
     *written = fill(start, length, set_character, character, changed);
-    host_state.backend->present();
+    show_changes();
     return true;
 }
 
@@ -420,11 +453,12 @@ bool fill_console_output_attribute(ConsoleHandle output, uint16_t attribute, uin
                                    uint32_t* written) {
     if (!is_screen(output)) return false;
     *written = fill(start, length, set_attribute, attribute, changed);
-    host_state.backend->present();
+    show_changes();
     return true;
 }
 
 bool set_console_text_attribute(ConsoleHandle output, uint16_t attribute) {
+    ++host_state.changes;
     if (!is_screen(output)) return false;
     model.attribute = attribute;
     return true;
@@ -440,17 +474,28 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info) {
     if (!is_screen(output) || info->size < 1 || info->size > 100) return false;
     model.cursor_info = *info;
     model.cursor_changed = true;
-    host_state.backend->present();
+    show_changes();
     return true;
 }
 
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
+    ++host_state.changes;
     if (!is_screen(output) || size.x < 1 || size.y < 1 || size.x > max_columns || size.y > console_cell_limit / size.x)
         return false;
     resize(size.x, size.y);
     host_state.backend->buffer_resized();
-    host_state.backend->present();
+    show_changes();
     return true;
+}
+
+uint32_t console_changes() { return host_state.changes + terminal_size_reads(); }
+
+void begin_console_frame() { ++host_state.frame_depth; }
+
+void end_console_frame() {
+    if (host_state.frame_depth == 0 || --host_state.frame_depth > 0 || !host_state.present_due) return;
+    host_state.present_due = false;
+    if (model.exists) host_state.backend->present();
 }
 
 void force_headless_console() { host_state.choice.headless_forced = true; }

@@ -68,7 +68,11 @@ bool scroll(SmallRect source, SmallRect clip, Coord destination, CharInfo fill, 
     // Where the moved cells land, inside the clip.
     SmallRect target = {source.left + dx, source.top + dy, source.right + dx, source.bottom + dy};
     bool moves = intersect(target, clip);
-    if (moves) {
+    if (moves && dx == 0 && target.left == 0 && target.right == model.width - 1) {
+        // Whole rows moved up or down: one block.
+        std::memmove(&cell(0, target.top), &cell(0, target.top - dy),
+                     size_t(target.bottom - target.top + 1) * size_t(model.width) * sizeof(CharInfo));
+    } else if (moves) {
         // Copy row by row in the order that reads every source row before it
         // is overwritten; memmove takes care of overlap within a row.
         int32_t first = target.top, last = target.bottom, step = 1;
@@ -79,14 +83,23 @@ bool scroll(SmallRect source, SmallRect clip, Coord destination, CharInfo fill, 
             if (y == last) break;
         }
     }
-    // The cells of the source inside the clip that nothing landed on.
+    // The cells of the source inside the clip that nothing landed on: on a
+    // line the target does not reach, all of them; on one it does, those
+    // left and right of it.
     SmallRect vacated = source;
     bool any_vacated = intersect(vacated, clip);
     if (any_vacated) {
-        for (int32_t y = vacated.top; y <= vacated.bottom; ++y)
-            for (int32_t x = vacated.left; x <= vacated.right; ++x)
-                if (!moves || x < target.left || x > target.right || y < target.top || y > target.bottom)
-                    cell(x, y) = fill;
+        for (int32_t y = vacated.top; y <= vacated.bottom; ++y) {
+            CharInfo* line = &cell(0, y);
+            if (!moves || y < target.top || y > target.bottom) {
+                std::fill(line + vacated.left, line + vacated.right + 1, fill);
+                continue;
+            }
+            std::fill(line + vacated.left, line + std::max(vacated.left, std::min(target.left, vacated.right + 1)),
+                      fill);
+            std::fill(line + std::min(vacated.right + 1, std::max(target.right + 1, vacated.left)),
+                      line + vacated.right + 1, fill);
+        }
     }
     if (!moves && !any_vacated) return false;
     SmallRect all = any_vacated ? vacated : target;

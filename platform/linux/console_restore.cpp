@@ -56,6 +56,9 @@ void restore_terminal(bool from_signal) {
     if (from_signal) *p++ = '\x18';
     p = append(p, "\x1b[0m\x1b[?25h\x1b[?7h");
     if (terminal.shown_shape != 0) p = append(p, "\x1b[0 q");
+    // The terminal's own margins again, before the cursor is placed: setting
+    // them moves it.
+    p = append(p, "\x1b[r");
     // The shell's prompt goes on the line below the program's last line, so
     // it overwrites nothing; below the last line the terminal scrolls.
     int32_t line = last_used_line() + 1;
@@ -66,6 +69,7 @@ void restore_terminal(bool from_signal) {
     write_terminal(text, size_t(p - text));
     tcsetattr(terminal.fd, TCSADRAIN, &terminal.saved_mode);
     terminal.pen_known = false;
+    terminal.margins_whole = false;
     terminal.shown_cursor = {-1, -1};
     terminal.shown_cursor_visible = true;
     terminal.shown_shape = 0;

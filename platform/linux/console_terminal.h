@@ -42,7 +42,17 @@ struct Terminal {
     CharInfo* shown = terminal_cells;
     bool shown_known;
     bool dirty[max_terminal_lines];  // terminal lines that may differ from the model
+    // A terminal line with a cell whose shown entry holds character 0,
+    // which no drawing shows, so that it is drawn again (set_cursor_shape);
+    // -1 for none. The line is compared cell by cell, since a model cell
+    // holding 0 would match that entry whole.
+    int32_t marked_line = -1;
     bool all_dirty;
+    // The terminal's scrolling margins are known to be its lines 1 to
+    // `lines`, set so by the drawing, so that a scroll of all of them needs
+    // no margins of its own. (Resetting them to the terminal's default is
+    // not enough: some terminals, pyte among them, take that wrongly.)
+    bool margins_whole;
     // The terminal's colours as last set (valid when pen_known) and its
     // cursor as last placed and shown.
     uint16_t pen;
@@ -57,6 +67,10 @@ struct Terminal {
     // A child process wrote on the terminal, so what it shows is unknown:
     // the next drawing draws everything, and until then nothing is touched.
     bool child_output_shown;
+    // Counts the reads of the terminal's size, with which the window's size
+    // may change (console_changes counts them too). Kept through
+    // terminal_setup, so that the count only grows.
+    uint32_t size_reads = 0;
     // Bytes of the drawing in progress, collected in terminal_output and
     // written in large pieces; 0 between drawings.
     size_t output_length = 0;
@@ -66,7 +80,8 @@ extern Terminal terminal;
 // Where a drawing's bytes are collected (Terminal::output_length). Apart
 // from the record for the reason the cells are: the record is built into
 // the program's data.
-constexpr size_t terminal_output_size = 16384;
+// Room for a frame of the whole terminal, so that it goes out in one write.
+constexpr size_t terminal_output_size = 65536;
 extern char terminal_output[terminal_output_size];
 
 // Puts the terminal back as it was found: default colours, a visible cursor

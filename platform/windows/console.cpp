@@ -83,6 +83,9 @@ struct HostState {
     // console_host_setup: the system keeps the handler for the process's
     // life, and a second one would only run the same end twice.
     bool control_handler_added = false;
+    // console_changes. Carried through console_host_setup, counting one for
+    // it: a count noted before must not come round again.
+    uint32_t changes = 0;
 };
 HostState host_state;
 
@@ -251,6 +254,7 @@ BOOL WINAPI on_console_control(DWORD event) {
 }  // namespace
 
 bool alloc_console() {
+    ++host_state.changes;
     bool made = AllocConsole() != FALSE;
     blank_screen_buffer();
     if (!host_state.control_handler_added)
@@ -258,12 +262,18 @@ bool alloc_console() {
     return made;
 }
 
-bool free_console() { return FreeConsole() != FALSE; }
+bool free_console() {
+    ++host_state.changes;
+    return FreeConsole() != FALSE;
+}
 
 void console_host_setup() {
     host_state = HostState{.flush_before_waiting = host_state.flush_before_waiting,
-                           .control_handler_added = host_state.control_handler_added};
+                           .control_handler_added = host_state.control_handler_added,
+                           .changes = host_state.changes + 1};
 }
+
+uint32_t console_changes() { return host_state.changes; }
 
 ConsoleHandle get_std_handle(StandardHandle which) {
     DWORD id = which == StandardHandle::input ? STD_INPUT_HANDLE
@@ -335,6 +345,7 @@ bool write_console_input(ConsoleHandle input, const InputRecord* records, uint32
 }
 
 bool read_console(ConsoleHandle input, char* buffer, uint32_t length, uint32_t* read) {
+    ++host_state.changes;
     if (length == 0) return ReadConsoleA(handle(input), buffer, 0, nullptr, nullptr) != FALSE;
     if (host_state.line_feed_owed) {
         host_state.line_feed_owed = false;
@@ -377,6 +388,7 @@ bool read_console_output(ConsoleHandle output, CharInfo* cells, Coord size, Coor
 }
 
 bool set_console_cursor_position(ConsoleHandle output, Coord position) {
+    ++host_state.changes;
     return SetConsoleCursorPosition(handle(output), coord(position)) != FALSE;
 }
 
@@ -407,6 +419,7 @@ bool fill_console_output_attribute(ConsoleHandle output, uint16_t attribute, uin
 }
 
 bool set_console_text_attribute(ConsoleHandle output, uint16_t attribute) {
+    ++host_state.changes;
     return SetConsoleTextAttribute(handle(output), attribute) != FALSE;
 }
 
@@ -423,6 +436,7 @@ bool set_console_cursor_info(ConsoleHandle output, const CursorInfo* info) {
 }
 
 bool set_console_screen_buffer_size(ConsoleHandle output, Coord size) {
+    ++host_state.changes;
     return SetConsoleScreenBufferSize(handle(output), coord(size)) != FALSE;
 }
 
@@ -439,6 +453,11 @@ bool console_unseen_beside_error_stream() {
 }
 
 // The system's console has no terminal to restore and no headless text.
+// The system's console draws each call itself; a frame only counts as a
+// change, since between two frames the console may have changed by ways
+// that no call here sees.
+void begin_console_frame() { ++host_state.changes; }
+void end_console_frame() {}
 void set_headless_line_wrap(bool) {}
 void keep_console_error_output() {}
 void lend_console_terminal() {}

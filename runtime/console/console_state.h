@@ -28,6 +28,43 @@ struct ScreenConfig {
     int32_t pages;     // 1
 };
 
+// The cursor, the attribute and the buffer size as this layer last read or
+// set them. They hold while nothing else has moved the cursor or changed
+// the attribute or the size: every console call that may (set_cursor's and
+// the colour services' own, set_text_rows, every console read, since line
+// input echoes, making and giving up the console, and whatever else a
+// program calls on the console) counts in platform::console_changes, and a
+// count other than the one noted here makes the next drawing ask the
+// console again. On Windows each console_write counts as well, since the
+// system's console also changes by ways the platform never sees (text the
+// C library writes to the device "con", native code, a child process, the
+// window resized): there the figures hold within one write.
+struct ConsoleDrawing {
+    // The figures below were read or set; false until the first drawing.
+    bool known;
+    // platform::console_changes after this layer's last call: the figures
+    // are the console's while it is still the count.
+    uint32_t changes;
+    // Where the drawing stands: the console's cursor as the call-by-call
+    // drawing would have left it. Within one console_write the console's
+    // own cursor lags behind; it is moved once, at the end.
+    platform::Coord cursor;
+    // Where the console's own cursor stands.
+    platform::Coord console_cursor;
+    // The current attribute, for cells drawn and lines scrolled in.
+    uint16_t attribute;
+    // The buffer's columns and lines: where the cursor can go, and the
+    // bottom line, at which a line feed scrolls.
+    platform::Coord size;
+    // Line feeds at the bottom not yet scrolled: consecutive ones become one
+    // scroll, made before the next cell write and at the end of the write.
+    int32_t scrolls_due;
+    // The console's window shows the whole buffer, so it never moves with
+    // the cursor. Otherwise the window follows each place the cursor is put
+    // in, and the drawing puts it in each, one call at a time.
+    bool window_whole;
+};
+
 struct ConsoleState {
     // The console exists and the handles below are valid.
     bool console_created = false;
@@ -62,6 +99,11 @@ struct ConsoleState {
     // console_write draws its pending characters before it returns; off
     // while printf or object printing collects whole lines.
     bool flush_each_write = true;
+
+    // What the drawing knows of the console between its own calls, so that
+    // a line costs one cell write (and a scroll at the bottom) rather than a
+    // query and a cursor move around each run and each line break.
+    ConsoleDrawing drawing = {};
 
     // The figures of get_screen_config, as of the last refresh.
     ScreenConfig screen_config = {3, 25, 80, 0, 0, 32, 1};
